@@ -1,0 +1,269 @@
+#include "Device.h"
+
+#include "platform/kernel/Unicode.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <winuser.h>
+
+namespace wince::device {
+
+namespace {
+
+Device* attachedDevice = nullptr;
+bool exitHandlerRegistered = false;
+bool logExitCode = true;
+
+void logExitOnProcessEnd(int code, void*) {
+    if (attachedDevice && logExitCode) {
+        attachedDevice->log("exit", {{"code", code}});
+    }
+}
+
+struct MessageBoxButtons {
+    std::vector<std::string> names;
+    std::vector<int> ids;
+};
+
+MessageBoxButtons buttonsOf(unsigned type) {
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {{"OK", "Cancel"}, {IDOK, IDCANCEL}};
+    case MB_ABORTRETRYIGNORE: return {{"Abort", "Retry", "Ignore"}, {IDABORT, IDRETRY, IDIGNORE}};
+    case MB_YESNOCANCEL: return {{"Yes", "No", "Cancel"}, {IDYES, IDNO, IDCANCEL}};
+    case MB_YESNO: return {{"Yes", "No"}, {IDYES, IDNO}};
+    case MB_RETRYCANCEL: return {{"Retry", "Cancel"}, {IDRETRY, IDCANCEL}};
+    default: return {{"OK"}, {IDOK}};
+    }
+}
+
+} // namespace
+
+class Device::Actions final : public ScriptActions {
+public:
+    explicit Actions(Device& device) : device_(device) {}
+
+    void touch(Touch touch, int x, int y) override {
+        if (device_.sink_) {
+            device_.sink_->touch(touch, x, y);
+        }
+    }
+
+    void rotate() override { device_.rotate(); }
+
+    void screenshot(const std::string& file, int line) override {
+        std::string error;
+        if (device_.saveScreenshot(file, &error)) {
+            device_.log("screenshot", {{"file", file}});
+        } else {
+            fprintf(stderr, "script line %d: screenshot: %s\n", line, error.c_str());
+        }
+    }
+
+private:
+    Device& device_;
+};
+
+Device::Device(const AttachOptions& options, DeviceConfig config)
+    : root_(options.root), config_(config), programPath_(options.programPath),
+      screen_(config.width, config.height), clock_(options.clock), scripted_(options.script),
+      runEnd_(options.runEnd) {}
+
+Device::~Device() = default;
+
+Device* Device::attach(const AttachOptions& options, std::string* error) {
+    auto config = DeviceConfig::load(options.root / "device.json", error);
+    if (!config) {
+        return nullptr;
+    }
+    std::unique_ptr<Device> device(new Device(options, *config));
+    if (options.loadHomeScreen && std::filesystem::exists(options.root / "home.png") &&
+        !device->screen_.loadImage(options.root / "home.png", error)) {
+        return nullptr;
+    }
+    if (options.logFile && !device->log_.open(*options.logFile, error)) {
+        return nullptr;
+    }
+    if (options.scriptFile) {
+        FILE* file = fopen(options.scriptFile->c_str(), "rb");
+        if (!file) {
+            if (error) {
+                *error = "cannot read script " + options.scriptFile->string();
+            }
+            return nullptr;
+        }
+        std::string text;
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0;) {
+            text.append(buffer, n);
+        }
+        fclose(file);
+        std::string parseError;
+        auto commands = parseScript(text, &parseError);
+        if (!commands) {
+            if (error) {
+                *error = options.scriptFile->string() + ": " + parseError;
+            }
+            return nullptr;
+        }
+        for (auto& command : *commands) {
+            device->script_.append(std::move(command));
+        }
+    }
+    device->presenter_ = options.window ? loadWindowPresenter(device->screen_, error)
+                                        : createHeadlessPresenter();
+    if (!device->presenter_) {
+        return nullptr;
+    }
+    detach();
+    attachedDevice = device.release();
+    logExitCode = options.logExit;
+    if (!exitHandlerRegistered) {
+        on_exit(logExitOnProcessEnd, nullptr);
+        exitHandlerRegistered = true;
+    }
+    return attachedDevice;
+}
+
+Device& Device::attachFromEnvironment() {
+    const char* root = getenv("WINCE_DEVICE");
+    if (!root || !*root) {
+        fprintf(stderr, "This program runs on a simulated device: start it with wmsim.\n");
+        exit(2);
+    }
+    AttachOptions options;
+    options.root = root;
+    const char* program = getenv("WINCE_PROGRAM");
+    options.programPath = fromUtf8(program ? program : "");
+    const char* presenter = getenv("WINCE_PRESENTER");
+    options.window = presenter && std::string(presenter) == "window";
+    options.clock = options.window ? Clock::Mode::Real : Clock::Mode::Virtual;
+    if (const char* script = getenv("WINCE_SCRIPT"); script && *script) {
+        options.scriptFile = script;
+    }
+    // A headless run always plays a script; without one it is an empty script.
+    options.script = !options.window || options.scriptFile;
+    if (const char* log = getenv("WINCE_LOG"); log && *log) {
+        options.logFile = log;
+    }
+    std::string error;
+    Device* device = attach(options, &error);
+    if (!device) {
+        fprintf(stderr, "cannot start on the device %s: %s\n", root, error.c_str());
+        exit(2);
+    }
+    return *device;
+}
+
+void Device::detach() {
+    delete attachedDevice;
+    attachedDevice = nullptr;
+}
+
+Device* Device::current() { return attachedDevice; }
+
+void Device::log(std::string_view event, std::initializer_list<EventLog::Field> fields) {
+    log_.write(clock_.now(), event, fields);
+}
+
+void Device::endRun() {
+    log("idle-end");
+    if (runEnd_ == RunEnd::Exit) {
+        exit(idleEndExitCode);
+    }
+    runEnded_ = true;
+}
+
+bool Device::waitForEvents(std::optional<uint32_t> nextDue) {
+    if (runEnded_) {
+        return false;
+    }
+    Actions actions(*this);
+    uint32_t now = clock_.now();
+    std::optional<uint32_t> action = scripted_ ? script_.nextActionTime(now) : std::nullopt;
+    if (action && *action <= now) {
+        script_.runDue(now, actions);
+        return true;
+    }
+    if (clock_.mode() == Clock::Mode::Real) {
+        presenter_->present(screen_);
+        std::optional<uint32_t> wake = nextDue;
+        if (action && (!wake || *action < *wake)) {
+            wake = action;
+        }
+        std::optional<uint32_t> timeout;
+        if (wake) {
+            timeout = *wake > now ? *wake - now : 0;
+        }
+        if (sink_) {
+            presenter_->waitForInput(timeout, *sink_, screen_);
+        }
+        auto next = scripted_ ? script_.nextActionTime(clock_.now()) : std::nullopt;
+        if (next && *next <= clock_.now()) {
+            script_.runDue(clock_.now(), actions);
+        }
+        return true;
+    }
+    if (scripted_ && script_.finished()) {
+        if (!script_.finishedAt()) {
+            script_.runDue(now, actions);
+        }
+        uint32_t deadline = *script_.finishedAt() + idleEndTimeout;
+        if (nextDue && *nextDue <= deadline) {
+            clock_.advanceTo(*nextDue);
+            return true;
+        }
+        clock_.advanceTo(deadline);
+        endRun();
+        return false;
+    }
+    if (action && (!nextDue || *action < *nextDue)) {
+        clock_.advanceTo(*action);
+        script_.runDue(clock_.now(), actions);
+        return true;
+    }
+    if (nextDue) {
+        clock_.advanceTo(*nextDue);
+        return true;
+    }
+    // Virtual time with nothing scheduled: nothing can ever happen again.
+    endRun();
+    return false;
+}
+
+int Device::messageBox(std::u16string_view text, std::u16string_view caption, unsigned type) {
+    std::string captionUtf8 = toUtf8(caption), textUtf8 = toUtf8(text);
+    log("messagebox", {{"caption", captionUtf8}, {"text", textUtf8}, {"type", type}});
+    auto buttons = buttonsOf(type);
+    int defaultButton = static_cast<int>((type & MB_DEFMASK) >> 8);
+    if (defaultButton >= static_cast<int>(buttons.ids.size())) {
+        defaultButton = 0;
+    }
+    int chosen = presenter_->askMessageBox(captionUtf8, textUtf8, buttons.names, defaultButton);
+    if (chosen < 0 || chosen >= static_cast<int>(buttons.ids.size())) {
+        chosen = defaultButton;
+    }
+    return buttons.ids[chosen];
+}
+
+void Device::rotate() {
+    screen_.swapSides();
+    if (sink_) {
+        sink_->screenRotated();
+    }
+}
+
+bool Device::saveScreenshot(const std::filesystem::path& file, std::string* error) {
+    return screen_.savePng(file, error);
+}
+
+std::filesystem::path dataDirectory() {
+    Dl_info self{};
+    if (dladdr(reinterpret_cast<void*>(&dataDirectory), &self) && self.dli_fname) {
+        return std::filesystem::path(self.dli_fname).parent_path() / "wmsim";
+    }
+    return "wmsim";
+}
+
+} // namespace wince::device

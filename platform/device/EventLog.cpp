@@ -1,0 +1,49 @@
+#include "EventLog.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace wince::device {
+
+EventLog::~EventLog() {
+    if (fd_ >= 0) {
+        close(fd_);
+    }
+}
+
+bool EventLog::open(const std::filesystem::path& file, std::string* error) {
+    if (fd_ >= 0) {
+        close(fd_);
+    }
+    fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd_ < 0 && error) {
+        *error = "cannot open " + file.string() + ": " + strerror(errno);
+    }
+    return fd_ >= 0;
+}
+
+std::string EventLog::formatLine(uint32_t time, std::string_view event,
+                                 std::initializer_list<Field> fields) {
+    std::string line = "{\"t\":" + std::to_string(time) + ",\"event\":" +
+                       JsonValue(std::string(event)).serialize();
+    for (const auto& [name, value] : fields) {
+        line += "," + JsonValue(std::string(name)).serialize() + ":" + value.serialize();
+    }
+    line += "}\n";
+    return line;
+}
+
+void EventLog::write(uint32_t time, std::string_view event, std::initializer_list<Field> fields) {
+    if (fd_ < 0) {
+        return;
+    }
+    std::string line = formatLine(time, event, fields);
+    // O_APPEND makes each line one atomic append, also when processes share the log.
+    ssize_t written = ::write(fd_, line.data(), line.size());
+    (void)written;
+}
+
+} // namespace wince::device

@@ -1,0 +1,138 @@
+#include "Script.h"
+
+#include <charconv>
+#include <map>
+
+namespace wince::device {
+
+namespace {
+
+std::vector<std::string_view> splitWords(std::string_view line) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
+            ++i;
+        }
+        size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') {
+            ++i;
+        }
+        if (i > start) {
+            words.push_back(line.substr(start, i - start));
+        }
+    }
+    return words;
+}
+
+bool parseInteger(std::string_view word, int low, int high, int& value) {
+    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    return error == std::errc() && end == word.data() + word.size() && value >= low &&
+           value <= high;
+}
+
+struct Syntax {
+    ScriptCommand::Kind kind;
+    size_t minimumArguments;
+    size_t maximumArguments;
+};
+
+const std::map<std::string_view, Syntax>& syntaxTable() {
+    using Kind = ScriptCommand::Kind;
+    static const std::map<std::string_view, Syntax> table{
+        {"wait", {Kind::Wait, 1, 1}},     {"press", {Kind::Press, 2, 2}},
+        {"move", {Kind::Move, 2, 2}},     {"release", {Kind::Release, 0, 0}},
+        {"tap", {Kind::Tap, 2, 2}},       {"drag", {Kind::Drag, 5, 6}},
+        {"rotate", {Kind::Rotate, 0, 0}}, {"screenshot", {Kind::Screenshot, 1, 1}},
+    };
+    return table;
+}
+
+// Fills the command's numbers from the words after the command name.
+bool readArguments(const std::vector<std::string_view>& words, ScriptCommand& command,
+                   std::string& problem) {
+    using Kind = ScriptCommand::Kind;
+    auto coordinate = [&](size_t i, int& value) {
+        return parseInteger(words[i], -maximumScriptCoordinate, maximumScriptCoordinate, value);
+    };
+    auto duration = [&](size_t i, int& value) {
+        return parseInteger(words[i], 0, maximumScriptWait, value);
+    };
+    switch (command.kind) {
+    case Kind::Wait:
+        return duration(1, command.milliseconds) || (problem = "bad duration", false);
+    case Kind::Press:
+    case Kind::Move:
+    case Kind::Tap:
+        return (coordinate(1, command.x) && coordinate(2, command.y)) ||
+               (problem = "bad coordinates", false);
+    case Kind::Drag:
+        if (!coordinate(1, command.x) || !coordinate(2, command.y) ||
+            !coordinate(3, command.toX) || !coordinate(4, command.toY)) {
+            problem = "bad coordinates";
+            return false;
+        }
+        if (!duration(5, command.milliseconds)) {
+            problem = "bad duration";
+            return false;
+        }
+        if (words.size() == 7 && !parseInteger(words[6], 1, maximumDragSteps, command.steps)) {
+            problem = "bad step count";
+            return false;
+        }
+        return true;
+    case Kind::Screenshot:
+        command.file = std::string(words[1]);
+        return true;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+std::optional<std::vector<ScriptCommand>> parseScript(std::string_view text, std::string* error) {
+    std::vector<ScriptCommand> commands;
+    int lineNumber = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        std::string_view line =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        start = end == std::string_view::npos ? text.size() + 1 : end + 1;
+        ++lineNumber;
+        if (auto comment = line.find('#'); comment != std::string_view::npos) {
+            line = line.substr(0, comment);
+        }
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        auto words = splitWords(line);
+        if (words.empty()) {
+            continue;
+        }
+        std::string problem;
+        auto syntax = syntaxTable().find(words[0]);
+        ScriptCommand command;
+        command.line = lineNumber;
+        if (syntax == syntaxTable().end()) {
+            problem = "unknown command '" + std::string(words[0]) + "'";
+        } else if (words.size() - 1 < syntax->second.minimumArguments ||
+                   words.size() - 1 > syntax->second.maximumArguments) {
+            problem = "wrong number of arguments for '" + std::string(words[0]) + "'";
+        } else {
+            command.kind = syntax->second.kind;
+            readArguments(words, command, problem);
+        }
+        if (!problem.empty()) {
+            if (error) {
+                *error = "line " + std::to_string(lineNumber) + ": " + problem;
+            }
+            return std::nullopt;
+        }
+        commands.push_back(std::move(command));
+    }
+    return commands;
+}
+
+} // namespace wince::device

@@ -1,0 +1,57 @@
+// Plays a script against the device clock: each command becomes timed actions (a tap is a press
+// and a release 50 ms later, a drag a press, evenly spaced moves and a release).
+#pragma once
+
+#include "Input.h"
+#include "Script.h"
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+namespace wince::device {
+
+class ScriptActions {
+public:
+    virtual ~ScriptActions() = default;
+    virtual void touch(Touch touch, int x, int y) = 0;
+    virtual void rotate() = 0;
+    virtual void screenshot(const std::string& file, int line) = 0;
+};
+
+constexpr uint32_t tapDuration = 50;
+
+class ScriptRunner {
+public:
+    void append(ScriptCommand command);
+
+    // When the runner will act next; nothing once the script is over.
+    std::optional<uint32_t> nextActionTime(uint32_t now) const;
+
+    // Performs the actions due at `now`, in order. It stops after a touch or a rotation, so that
+    // the program handles each one before the script goes on.
+    void runDue(uint32_t now, ScriptActions& actions);
+
+    bool finished() const { return commands_.empty() && pending_.empty(); }
+    // The time the last command completed; valid once runDue has seen the script end.
+    std::optional<uint32_t> finishedAt() const { return finishedAt_; }
+
+private:
+    struct Action {
+        enum class Kind { Touch, Rotate, Screenshot, Call, WaitEnd } kind;
+        uint32_t time;
+        Touch touch = Touch::Down;
+        int x = 0, y = 0;
+        const ScriptCommand* command = nullptr;
+    };
+
+    void expand(const ScriptCommand& command, uint32_t now);
+
+    std::deque<ScriptCommand> commands_;
+    std::deque<Action> pending_;
+    std::optional<ScriptCommand> current_;
+    int lastX_ = 0, lastY_ = 0;
+    std::optional<uint32_t> finishedAt_;
+};
+
+} // namespace wince::device

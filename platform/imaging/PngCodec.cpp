@@ -1,0 +1,219 @@
+#include "PngCodec.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+
+namespace wince::imaging {
+
+namespace {
+
+struct ReadState {
+    const uint8_t* data;
+    size_t size;
+    size_t position;
+};
+
+struct ErrorState {
+    std::string message;
+};
+
+void onError(png_structp png, png_const_charp message) {
+    auto* state = static_cast<ErrorState*>(png_get_error_ptr(png));
+    if (state && state->message.empty()) {
+        state->message = message;
+    }
+    png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}
+
+void readFromMemory(png_structp png, png_bytep target, png_size_t length) {
+    auto* state = static_cast<ReadState*>(png_get_io_ptr(png));
+    if (length > state->size - state->position) {
+        png_error(png, "truncated file");
+    }
+    memcpy(target, state->data + state->position, length);
+    state->position += length;
+}
+
+void writeToVector(png_structp png, png_bytep source, png_size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), source, source + length);
+}
+
+void flushNothing(png_structp) {}
+
+uint32_t premultiply(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    auto scale = [a](uint32_t c) { return (c * a + 127) / 255; };
+    return (uint32_t(a) << 24) | (scale(r) << 16) | (scale(g) << 8) | scale(b);
+}
+
+bool fail(std::string* error, const std::string& message) {
+    if (error) {
+        *error = message;
+    }
+    return false;
+}
+
+// The decode proper; kept apart so that no object with a destructor lives across setjmp.
+bool decodeInto(png_structp png, png_infop info, ReadState& input, DecodedImage& image,
+                std::vector<png_bytep>& rows) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_set_read_fn(png, &input, readFromMemory);
+    png_set_user_limits(png, maximumImageSide, maximumImageSide);
+    png_set_chunk_malloc_max(png, 8 * 1024 * 1024);
+    png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+    png_set_benign_errors(png, 0);
+    png_read_info(png, info);
+
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colorType = 0;
+    png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
+    if (uint64_t(width) * height > maximumImagePixels) {
+        png_error(png, "image too large");
+    }
+    image.hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(width) * 4) {
+        png_error(png, "unexpected row layout");
+    }
+
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(size_t(width) * height, 0);
+    rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) {
+        rows[y] = reinterpret_cast<png_bytep>(image.pixels.data() + size_t(y) * width);
+    }
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    return true;
+}
+
+} // namespace
+
+bool decodePng(const uint8_t* data, size_t size, DecodedImage& image, std::string* error) {
+    image = DecodedImage();
+    if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+        return fail(error, "not a PNG file");
+    }
+    ErrorState errors;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, onError, onWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return fail(error, "out of memory");
+    }
+    ReadState input{data, size, 0};
+    std::vector<png_bytep> rows;
+    bool decoded = decodeInto(png, info, input, image, rows);
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!decoded) {
+        image = DecodedImage();
+        return fail(error, errors.message.empty() ? "undecodable PNG" : errors.message);
+    }
+    // libpng gave BGRA bytes, which read as 0xAARRGGBB on a little-endian host.
+    for (auto& pixel : image.pixels) {
+        pixel = premultiply((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF, pixel >> 24);
+    }
+    return true;
+}
+
+namespace {
+
+bool writeRows(png_structp writer, png_infop info, const std::vector<png_bytep>& rows,
+               uint32_t width, uint32_t height, int colorType, std::vector<uint8_t>& png) {
+    if (setjmp(png_jmpbuf(writer))) {
+        return false;
+    }
+    png_set_write_fn(writer, &png, writeToVector, flushNothing);
+    png_set_IHDR(writer, info, width, height, 8, colorType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(writer, info);
+    png_write_image(writer, const_cast<png_bytepp>(rows.data()));
+    png_write_end(writer, nullptr);
+    return true;
+}
+
+bool encodeRows(const std::vector<png_bytep>& rows, uint32_t width, uint32_t height,
+                int colorType, std::vector<uint8_t>& png, std::string& message) {
+    ErrorState errors;
+    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, onError, onWarning);
+    png_infop info = writer ? png_create_info_struct(writer) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&writer, nullptr);
+        message = "out of memory";
+        return false;
+    }
+    bool written = writeRows(writer, info, rows, width, height, colorType, png);
+    png_destroy_write_struct(&writer, &info);
+    if (!written) {
+        message = errors.message;
+    }
+    return written;
+}
+
+} // namespace
+
+bool encodePngFromPremultiplied(const uint32_t* pixels, uint32_t width, uint32_t height,
+                                size_t strideInPixels, std::vector<uint8_t>& png,
+                                std::string* error) {
+    if (width == 0 || height == 0 || width > maximumImageSide || height > maximumImageSide) {
+        return fail(error, "bad image size");
+    }
+    std::vector<uint8_t> rgba(size_t(width) * height * 4);
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint32_t* source = pixels + y * strideInPixels;
+        uint8_t* target = rgba.data() + size_t(y) * width * 4;
+        for (uint32_t x = 0; x < width; ++x) {
+            uint32_t pixel = source[x];
+            uint32_t a = pixel >> 24;
+            auto unscale = [a](uint32_t c) -> uint32_t {
+                if (a == 0) {
+                    return 0;
+                }
+                uint32_t straight = (c * 255 + a / 2) / a;
+                return straight > 255 ? 255 : straight;
+            };
+            target[x * 4 + 0] = uint8_t(unscale((pixel >> 16) & 0xFF));
+            target[x * 4 + 1] = uint8_t(unscale((pixel >> 8) & 0xFF));
+            target[x * 4 + 2] = uint8_t(unscale(pixel & 0xFF));
+            target[x * 4 + 3] = uint8_t(a);
+        }
+    }
+    std::vector<png_bytep> rows(height);
+    for (uint32_t y = 0; y < height; ++y) {
+        rows[y] = rgba.data() + size_t(y) * width * 4;
+    }
+    png.clear();
+    std::string message;
+    return encodeRows(rows, width, height, PNG_COLOR_TYPE_RGB_ALPHA, png, message) ||
+           fail(error, message);
+}
+
+bool encodePngRgb(const uint8_t* rgb, uint32_t width, uint32_t height, std::vector<uint8_t>& png,
+                  std::string* error) {
+    if (width == 0 || height == 0 || width > maximumImageSide || height > maximumImageSide) {
+        return fail(error, "bad image size");
+    }
+    std::vector<png_bytep> rows(height);
+    for (uint32_t y = 0; y < height; ++y) {
+        rows[y] = const_cast<png_bytep>(rgb + size_t(y) * width * 3);
+    }
+    png.clear();
+    std::string message;
+    return encodeRows(rows, width, height, PNG_COLOR_TYPE_RGB, png, message) ||
+           fail(error, message);
+}
+
+} // namespace wince::imaging

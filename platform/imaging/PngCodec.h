@@ -1,0 +1,37 @@
+// PNG decoding and encoding through libpng, shared by the Imaging component and the device
+// (home screen and screenshots).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace wince::imaging {
+
+// Images larger than this are refused before any pixel memory is allocated.
+constexpr uint32_t maximumImageSide = 16384;
+constexpr uint64_t maximumImagePixels = 64ull * 1024 * 1024;
+
+struct DecodedImage {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool hasAlpha = false;
+    // Premultiplied ARGB, 0xAARRGGBB, rows top to bottom without padding.
+    std::vector<uint32_t> pixels;
+};
+
+// Returns false with a reason for anything that is not a complete, valid PNG: a wrong
+// signature, a truncated stream, a bad checksum or absurd dimensions.
+bool decodePng(const uint8_t* data, size_t size, DecodedImage& image, std::string* error);
+
+// Encodes premultiplied ARGB pixels as an 8-bit RGBA PNG (straight alpha, as PNG stores it).
+bool encodePngFromPremultiplied(const uint32_t* pixels, uint32_t width, uint32_t height,
+                                size_t strideInPixels, std::vector<uint8_t>& png,
+                                std::string* error);
+
+// Encodes 8-bit RGB triples, rows top to bottom without padding.
+bool encodePngRgb(const uint8_t* rgb, uint32_t width, uint32_t height, std::vector<uint8_t>& png,
+                  std::string* error);
+
+} // namespace wince::imaging

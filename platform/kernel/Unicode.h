@@ -1,0 +1,25 @@
+// UTF-8 and UTF-16 conversion shared by every library of the platform layer.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace wince {
+
+// Unpaired surrogates and invalid sequences become U+FFFD.
+std::string toUtf8(std::u16string_view text);
+std::u16string fromUtf8(std::string_view text);
+
+// Length of a NUL-terminated wide string; a null pointer has length 0.
+size_t wideLength(const char16_t* text);
+inline std::u16string_view wideView(const char16_t* text) {
+    return text ? std::u16string_view(text, wideLength(text)) : std::u16string_view();
+}
+
+// Case folding of ASCII and Latin-1 letters, as the device's file system and registry compare
+// names.
+char16_t foldCase(char16_t c);
+bool equalsIgnoreCase(std::u16string_view a, std::u16string_view b);
+int compareIgnoreCase(std::u16string_view a, std::u16string_view b);
+
+} // namespace wince

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project builds, runs and tests with, when they are missing.
+set -euo pipefail
+
+packages=(
+    g++ cmake make pkg-config git
+    libgtest-dev libgmock-dev libbenchmark-dev
+    libpixman-1-dev libpng-dev libfreetype-dev libsqlite3-dev libsdl2-dev
+    fonts-dejavu-core fonts-dejavu-extra
+    clang clang-format libclang-rt-14-dev
+    imagemagick
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null

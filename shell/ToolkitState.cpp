@@ -1,0 +1,3 @@
+#include "shell/ToolkitState.h"
+
+ToolkitState toolkit;
