@@ -1,0 +1,63 @@
+// Time, threads and critical sections.
+#include "platform/device/Device.h"
+
+#include <windows.h>
+
+#include <unistd.h>
+
+#include <mutex>
+
+using wince::device::Device;
+
+extern "C" {
+
+DWORD WINAPI GetTickCount(void) {
+    Device* device = Device::current();
+    return device ? device->now() : 0;
+}
+
+// The program has one UI thread; its identifier is the process's, never 0, so that a thread
+// message addressed to 0 can be told apart and refused.
+DWORD WINAPI GetCurrentThreadId(void) { return static_cast<DWORD>(getpid()); }
+
+DWORD WINAPI GetCurrentProcessId(void) { return static_cast<DWORD>(getpid()); }
+
+// Device time passes while the program sleeps; in a virtual run it simply moves on.
+void WINAPI Sleep(DWORD milliseconds) {
+    Device* device = Device::current();
+    if (device && device->clock().mode() == wince::device::Clock::Mode::Virtual) {
+        device->clock().advanceBy(milliseconds);
+    } else {
+        usleep(useconds_t(milliseconds) * 1000);
+    }
+}
+
+void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION section) {
+    if (section) {
+        section->implementation = new std::recursive_mutex;
+        section->ownerThread = 0;
+        section->recursionCount = 0;
+    }
+}
+
+void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION section) {
+    if (section) {
+        delete static_cast<std::recursive_mutex*>(section->implementation);
+        section->implementation = nullptr;
+    }
+}
+
+void WINAPI EnterCriticalSection(LPCRITICAL_SECTION section) {
+    static_cast<std::recursive_mutex*>(section->implementation)->lock();
+    section->ownerThread = GetCurrentThreadId();
+    ++section->recursionCount;
+}
+
+void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION section) {
+    if (--section->recursionCount == 0) {
+        section->ownerThread = 0;
+    }
+    static_cast<std::recursive_mutex*>(section->implementation)->unlock();
+}
+
+} // extern "C"

@@ -1,0 +1,30 @@
+// The application object's base: it receives the widgets' events and builds the user interface
+// when the message loop hands it the start command.
+#pragma once
+
+#include "shell/WideString.h"
+
+#include <windows.h>
+
+class Element;
+
+// Event types carried in wParam of the WM_USER thread messages the widgets post.
+constexpr int startCommand = 0;
+constexpr int tapEvent = 1;
+constexpr int valueEvent = 2;
+
+class EventHandler {
+public:
+    // Sets up the resources and the display, then posts the start command.
+    EventHandler(HINSTANCE instance, WideString name);
+
+    virtual void handleEvent(Element* source, int type) = 0;
+    virtual void start() = 0;
+    // Tears the display down.
+    virtual ~EventHandler();
+
+    HINSTANCE instance = nullptr;
+};
+
+// The one message loop of the program; returns when the program is to end.
+void runMessageLoop();
