@@ -18,9 +18,13 @@ DWORD WINAPI GetTickCount(void) {
 
 // The program has one UI thread; its identifier is the process's, never 0, so that a thread
 // message addressed to 0 can be told apart and refused.
-DWORD WINAPI GetCurrentThreadId(void) { return static_cast<DWORD>(getpid()); }
+DWORD WINAPI GetCurrentThreadId(void) {
+    return static_cast<DWORD>(getpid());
+}
 
-DWORD WINAPI GetCurrentProcessId(void) { return static_cast<DWORD>(getpid()); }
+DWORD WINAPI GetCurrentProcessId(void) {
+    return static_cast<DWORD>(getpid());
+}
 
 // Device time passes while the program sleeps; in a virtual run it simply moves on.
 void WINAPI Sleep(DWORD milliseconds) {
