@@ -1,0 +1,61 @@
+#include "powerscreen/PowerActions.h"
+
+#include <pm.h>
+#include <windows.h>
+
+namespace {
+
+constexpr WCHAR vendorLibrary[] = TEXT("\\Windows\\HTCUtil.dll");
+constexpr WCHAR vendorDeviceOff[] = TEXT("HTCUtilDeviceOff");
+constexpr WCHAR shellLibrary[] = TEXT("aygshell.dll");
+// aygshell exports the shell's power-off request by ordinal only.
+constexpr WORD shellPowerOffOrdinal = 2011;
+constexpr DWORD shellPowerOffAction = 8;
+
+using ShellPowerOff = BOOL(WINAPI*)(DWORD action, DWORD reserved);
+
+// An export taken by ordinal carries no signature; this is the request's.
+ShellPowerOff asShellPowerOff(FARPROC function) {
+    return reinterpret_cast<ShellPowerOff>(reinterpret_cast<void (*)()>(function));
+}
+
+// True when the vendor's function was found and called. The library stays loaded.
+bool vendorTurnOff() {
+    HMODULE library = LoadLibraryW(vendorLibrary);
+    if (library == nullptr) {
+        return false;
+    }
+    FARPROC function = GetProcAddressW(library, vendorDeviceOff);
+    if (function == nullptr) {
+        return false;
+    }
+    function(); // takes no arguments; its result means nothing to us
+    return true;
+}
+
+void shellTurnOff() {
+    HMODULE shell = LoadLibraryW(shellLibrary);
+    if (shell != nullptr) {
+        FARPROC function = GetProcAddressW(shell, MAKEINTRESOURCEW(shellPowerOffOrdinal));
+        if (function != nullptr) {
+            asShellPowerOff(function)(shellPowerOffAction, 0);
+        }
+    }
+    SetSystemPowerState(nullptr, POWER_STATE_OFF, POWER_FORCE);
+}
+
+} // namespace
+
+void turnOffDevice() {
+    if (!vendorTurnOff()) {
+        shellTurnOff();
+    }
+}
+
+void restartDevice() {
+    SetSystemPowerState(nullptr, POWER_STATE_RESET, POWER_FORCE);
+}
+
+void sleepDevice() {
+    SetSystemPowerState(nullptr, POWER_STATE_IDLE, POWER_FORCE);
+}

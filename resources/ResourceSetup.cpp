@@ -1,0 +1,159 @@
+#include "resources/ResourceSetup.h"
+
+#include "resources/ImageFiles.h"
+#include "resources/Settings.h"
+#include "resources/SkinPaths.h"
+#include "shell/ToolkitState.h"
+
+#include <aygshell.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
+namespace {
+
+// The width the skin was drawn for.
+constexpr int skinWidth = 480;
+constexpr double unitScale = 1.0;
+constexpr WCHAR sourcesDirectoryValue[] = TEXT("SourcesDirectory");
+constexpr WCHAR fontsMarkValue[] = TEXT("velmoraVersion");
+// The low 32 bits of the double 1.4: the fonts of this skin are in \windows.
+constexpr DWORD fontsInstalledMark = 0x66666666;
+constexpr WCHAR defaultResourceFolder[] = TEXT("resources\\VGA\\");
+constexpr WCHAR installFolderEnd[] = TEXT("resources");
+constexpr WCHAR markerFileName[] = TEXT("AlreadyScalled.txt");
+constexpr char markerText[] = "Your resources are already scalled!";
+
+struct FontFile {
+    LPCWSTR source;
+    LPCWSTR target;
+};
+constexpr FontFile fontFiles[] = {
+    {TEXT("HelveticaNeue LT 35 Thin.ttf"), TEXT("\\windows\\HelveticaNeue LT 35 Thin.ttf")},
+    {TEXT("HelveticaNeueOTS.TTF"), TEXT("\\windows\\HelveticaNeueOTS.TTF")},
+};
+
+// The order in which the skin files are shrunk.
+constexpr std::unique_ptr<WideString> ToolkitState::*rescaleOrder[] = {
+    &ToolkitState::titleBarPath,
+    &ToolkitState::dividerSectionPath,
+    &ToolkitState::largeButtonPath,
+    &ToolkitState::smallButtonPath,
+    &ToolkitState::buttonPath,
+    &ToolkitState::sliderKnobPath,
+    &ToolkitState::sliderTrackPath,
+    &ToolkitState::checkboxThirdPath,
+    &ToolkitState::switchThirdPath,
+    &ToolkitState::backgroundPath,
+    &ToolkitState::msgBoxBackgroundPath,
+    &ToolkitState::dotLinePath,
+    &ToolkitState::listItemMiddlePath,
+    &ToolkitState::listItemBottomPath,
+    &ToolkitState::comboDownPath,
+    &ToolkitState::pivotRightArrowPath,
+    &ToolkitState::pivotLeftArrowPath,
+    &ToolkitState::listItemPath,
+    &ToolkitState::switchPath,
+    &ToolkitState::checkboxPath,
+    &ToolkitState::inputPath,
+};
+static_assert(std::size(rescaleOrder) == skinFileCount);
+
+void setScreenGeometry() {
+    int width = GetSystemMetrics(SM_CXSCREEN);
+    int height = GetSystemMetrics(SM_CYSCREEN);
+    toolkit.scaleFactor =
+        width >= skinWidth ? unitScale : std::min(width, height) * (unitScale / skinWidth);
+    toolkit.portrait = width < height;
+}
+
+// "resources\VGA\" beside the program; ends the process when it does not exist.
+WideString resourcesBesideProgram() {
+    WCHAR program[MAX_PATH] = {};
+    DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
+    WideString directory(program, std::min<DWORD>(length, MAX_PATH));
+    directory.resize(directory.rfind(TEXT('\\')) + 1); // npos + 1 leaves nothing
+    directory += defaultResourceFolder;
+    if (GetFileAttributesW(directory.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        WideString text = TEXT("Could not find resources for your application...\r\nCheck this "
+                               "directory:\r\n") +
+                          directory;
+        MessageBoxW(nullptr, text.c_str(), TEXT("Resource not available!"), MB_ICONERROR);
+        exit(0);
+    }
+    return directory;
+}
+
+WideString findResourceDirectory(HKEY key) {
+    WideString directory;
+    if (readPathValue(key, sourcesDirectoryValue, directory)) {
+        return directory; // wins even when it points nowhere
+    }
+    directory = resourcesBesideProgram();
+    writePathValue(key, sourcesDirectoryValue, directory);
+    return directory;
+}
+
+WideString installDirectoryOf(const WideString& resourceDirectory) {
+    return resourceDirectory.substr(0, resourceDirectory.find(installFolderEnd));
+}
+
+void copyFontsOnce(HKEY key, const WideString& resourceDirectory) {
+    DWORD mark = 0;
+    DWORD size = sizeof(mark);
+    if (RegQueryValueExW(key, fontsMarkValue, nullptr, nullptr, reinterpret_cast<BYTE*>(&mark),
+                         &size) == ERROR_SUCCESS &&
+        size == sizeof(mark) && mark == fontsInstalledMark) {
+        return;
+    }
+    for (const FontFile& font : fontFiles) {
+        CopyFileW((resourceDirectory + font.source).c_str(), font.target, TRUE);
+    }
+    mark = fontsInstalledMark;
+    RegSetValueExW(key, fontsMarkValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&mark),
+                   sizeof(mark));
+}
+
+// The marker is written before any file is shrunk, so an interrupted shrink is not repeated.
+bool claimRescale(const WideString& resourceDirectory) {
+    if (toolkit.scaleFactor == unitScale) {
+        return false;
+    }
+    WideString marker = resourceDirectory + markerFileName;
+    if (GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        return false;
+    }
+    HANDLE file = CreateFileW(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    DWORD written = 0;
+    WriteFile(file, markerText, DWORD(sizeof(markerText) - 1), &written, nullptr);
+    CloseHandle(file);
+    return true;
+}
+
+} // namespace
+
+void setUpResources(WideString name) {
+    SHInitExtraControls();
+    InitializeCriticalSection(&toolkit.paintLock);
+    InitializeCriticalSection(&toolkit.rectLock);
+    setScreenGeometry();
+
+    HKEY key = openSettingsKey(name);
+    WideString resourceDirectory = findResourceDirectory(key);
+    toolkit.applicationDirectory = installDirectoryOf(resourceDirectory);
+    copyFontsOnce(key, resourceDirectory);
+    RegCloseKey(key);
+
+    bool rescale = claimRescale(resourceDirectory);
+    buildSkinPaths(resourceDirectory);
+    if (rescale) {
+        for (auto path : rescaleOrder) {
+            rescaleImageFile(*(toolkit.*path));
+        }
+    }
+}

@@ -1,0 +1,18 @@
+// The program's registry key and its string values, read so that nothing can overrun.
+#pragma once
+
+#include "shell/WideString.h"
+
+#include <windows.h>
+
+// HKEY_LOCAL_MACHINE\SOFTWARE\Velmora_<programName>, created when missing; null when it cannot
+// be opened or created.
+HKEY openSettingsKey(const WideString& programName);
+
+// A REG_SZ value of fewer than MAX_PATH characters, with or without a stored terminator (the
+// setup library stores it without). Another type, an odd byte count or a longer value counts as
+// not read.
+bool readPathValue(HKEY key, LPCWSTR name, WideString& value);
+
+// Stores a REG_SZ value with its terminator counted, as RegSetValueExW asks.
+void writePathValue(HKEY key, LPCWSTR name, const WideString& value);
