@@ -7,6 +7,9 @@
 
 #include <windows.h>
 
+// The program's name: the window's class and title, and the last part of its registry key.
+inline constexpr WCHAR powerScreenName[] = TEXT("Haltora");
+
 class PowerScreen : public EventHandler {
 public:
     // Sets up the resources and the display under the program's name "Haltora"; the captions
