@@ -1,0 +1,72 @@
+#include "Bitmap.h"
+
+#include <cstdlib>
+
+namespace wince::gdi {
+
+int bitsPerPixel(PixelFormat format) {
+    switch (format) {
+    case PixelFormat::Mono:
+        return 1;
+    case PixelFormat::Rgb555:
+    case PixelFormat::Rgb565:
+        return 16;
+    case PixelFormat::Argb32:
+        return 32;
+    }
+    return 0;
+}
+
+bool validBitmapSize(int width, int height) {
+    return width > 0 && height > 0 && width <= maximumBitmapSide && height <= maximumBitmapSide &&
+           (long long)width * height <= maximumBitmapPixels;
+}
+
+Bitmap::Bitmap(int width, int height, PixelFormat format, bool section, bool topDown)
+    : GdiObject(OBJ_BITMAP), section_(section) {
+    ptrdiff_t stride = paddedStride(width, bitsPerPixel(format));
+    memory_ = static_cast<uint8_t*>(calloc(size_t(height), size_t(stride)));
+    if (!memory_) {
+        return;
+    }
+    pixels_.width = width;
+    pixels_.height = height;
+    pixels_.format = format;
+    if (topDown) {
+        pixels_.bits = memory_;
+        pixels_.stride = stride;
+    } else {
+        pixels_.bits = memory_ + stride * (height - 1);
+        pixels_.stride = -stride;
+    }
+}
+
+Bitmap::~Bitmap() {
+    free(memory_);
+}
+
+std::unique_ptr<Bitmap> Bitmap::create(int width, int height, PixelFormat format) {
+    if (!validBitmapSize(width, height)) {
+        return nullptr;
+    }
+    std::unique_ptr<Bitmap> bitmap(new Bitmap(width, height, format, false, true));
+    return bitmap->memory_ ? std::move(bitmap) : nullptr;
+}
+
+std::unique_ptr<Bitmap> Bitmap::createSection(int width, int height, PixelFormat format,
+                                              bool topDown) {
+    if (!validBitmapSize(width, height)) {
+        return nullptr;
+    }
+    std::unique_ptr<Bitmap> bitmap(new Bitmap(width, height, format, true, topDown));
+    return bitmap->memory_ ? std::move(bitmap) : nullptr;
+}
+
+long Bitmap::reportedStride() const {
+    if (section_) {
+        return long(paddedStride(width(), bitsPerPixel(format())));
+    }
+    return ((long(width()) * bitsPerPixel(format()) + 15) / 16) * 2;
+}
+
+} // namespace wince::gdi
