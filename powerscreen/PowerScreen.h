@@ -2,15 +2,13 @@
 // button, and the power actions the sliders confirm.
 #pragma once
 
+#include "resources/Language.h"
 #include "shell/EventHandler.h"
 #include "shell/WideString.h"
 
 #include <windows.h>
 
-// The program's name: the window's class and title, and the last part of its registry key.
-inline constexpr WCHAR powerScreenName[] = TEXT("Haltora");
-
-class PowerScreen : public EventHandler {
+class PowerScreen : public EventHandler, public PowerScreenCaptions {
 public:
     // Sets up the resources and the display under the program's name "Haltora"; the captions
     // stay empty until start().
@@ -22,9 +20,4 @@ public:
     void handleEvent(Element* source, int type) override;
     // Loads the captions and builds the page.
     void start() override;
-
-    WideString turnOffCaption;
-    WideString restartCaption;
-    WideString sleepCaption;
-    WideString cancelCaption;
 };

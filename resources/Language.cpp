@@ -1,6 +1,5 @@
 #include "resources/Language.h"
 
-#include "powerscreen/PowerScreen.h"
 #include "resources/LineBuffer.h"
 #include "resources/Settings.h"
 #include "resources/TextFileReader.h"
@@ -16,7 +15,7 @@ constexpr WCHAR rememberedFileValue[] = TEXT("langFile");
 // The first line of a language file starts with this character.
 constexpr WCHAR formatMark = TEXT('1');
 
-void setBuiltInTexts(PowerScreen& screen) {
+void setBuiltInTexts(PowerScreenCaptions& screen) {
     screen.turnOffCaption = TEXT("Slide to turn off");
     screen.restartCaption = TEXT("Slide to restart");
     screen.sleepCaption = TEXT("Slide to sleep");
@@ -36,7 +35,7 @@ WideString rememberedFilePath(const WideString& value) {
 
 // Tries the files of the language folder in the order the file system reports them and
 // remembers the first one accepted.
-bool searchLanguageFolder(PowerScreen& screen, HKEY key) {
+bool searchLanguageFolder(PowerScreenCaptions& screen, HKEY key) {
     WideString folder = languageDirectory();
     WIN32_FIND_DATAW found = {};
     HANDLE search = FindFirstFileW((folder + languageFilePattern).c_str(), &found);
@@ -56,7 +55,7 @@ bool searchLanguageFolder(PowerScreen& screen, HKEY key) {
 
 } // namespace
 
-bool readLanguageFile(PowerScreen& screen, WideString path) {
+bool readLanguageFile(PowerScreenCaptions& screen, WideString path) {
     TextFileReader reader;
     if (reader.open(path.c_str()) < 0) {
         return false;
@@ -76,8 +75,8 @@ bool readLanguageFile(PowerScreen& screen, WideString path) {
     return accepted;
 }
 
-void loadLanguage(PowerScreen& screen) {
-    HKEY key = openSettingsKey(powerScreenName);
+void loadLanguage(PowerScreenCaptions& screen) {
+    HKEY key = openSettingsKey(programName);
     WideString remembered;
     bool accepted = readPathValue(key, rememberedFileValue, remembered) &&
                     readLanguageFile(screen, rememberedFilePath(remembered));

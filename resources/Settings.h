@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+// The program's name: the window's class and title, and the last part of its registry key.
+inline constexpr WCHAR programName[] = TEXT("Haltora");
+
 // HKEY_LOCAL_MACHINE\SOFTWARE\Velmora_<programName>, created when missing; null when it cannot
 // be opened or created.
 HKEY openSettingsKey(const WideString& programName);
