@@ -24,6 +24,10 @@ public:
     virtual ~EventHandler();
 
     HINSTANCE instance = nullptr;
+
+private:
+    // The window class name and title; the display object keeps a pointer to it.
+    WideString name_;
 };
 
 // The one message loop of the program; returns when the program is to end.
