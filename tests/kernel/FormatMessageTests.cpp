@@ -51,7 +51,7 @@ std::vector<Code> errorCodesOfTheHeader() {
 
 } // namespace
 
-TEST(FormatMessage, EveryErrorCodeOfTheHeaderHasTextEndingInALineBreak) {
+TEST(SystemMessages, EveryErrorCodeOfTheHeaderHasTextEndingInALineBreak) {
     auto codes = errorCodesOfTheHeader();
     ASSERT_FALSE(codes.empty()) << "winerror.h not read";
     for (const auto& code : codes) {
@@ -63,7 +63,7 @@ TEST(FormatMessage, EveryErrorCodeOfTheHeaderHasTextEndingInALineBreak) {
     }
 }
 
-TEST(FormatMessage, GivesTheSystemsEnglishText) {
+TEST(SystemMessages, GivesTheSystemsEnglishText) {
     struct Row {
         DWORD code;
         std::u16string text;
@@ -81,7 +81,7 @@ TEST(FormatMessage, GivesTheSystemsEnglishText) {
     }
 }
 
-TEST(FormatMessage, UnknownCodesFailWithMessageNotFound) {
+TEST(SystemMessages, UnknownCodesFailWithMessageNotFound) {
     for (DWORD code : {DWORD(7), DWORD(99999), DWORD(0x80004005)}) {
         SetLastError(0xdeadbeef);
         DWORD length = 1;
@@ -91,7 +91,7 @@ TEST(FormatMessage, UnknownCodesFailWithMessageNotFound) {
     }
 }
 
-TEST(FormatMessage, FillsACallersBufferOnlyWhenTheTextAndTerminatorFit) {
+TEST(SystemMessages, FillsACallersBufferOnlyWhenTheTextAndTerminatorFit) {
     const std::u16string expected = u"Access is denied.\r\n";
     const DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
     WCHAR buffer[64];
@@ -106,21 +106,21 @@ TEST(FormatMessage, FillsACallersBufferOnlyWhenTheTextAndTerminatorFit) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
 }
 
-TEST(FormatMessage, AModuleWithTheSystemFallsBackToTheSystem) {
+TEST(SystemMessages, AModuleWithTheSystemFallsBackToTheSystem) {
     WCHAR buffer[64];
     DWORD flags = FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM;
     DWORD length = FormatMessageW(flags, nullptr, ERROR_ACCESS_DENIED, 0, buffer, 64, nullptr);
     EXPECT_EQ(std::u16string(buffer, length), u"Access is denied.\r\n");
 }
 
-TEST(FormatMessage, AMaximumWidthDropsTheLineBreak) {
+TEST(SystemMessages, AMaximumWidthDropsTheLineBreak) {
     WCHAR buffer[64];
     DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_MAX_WIDTH_MASK;
     DWORD length = FormatMessageW(flags, nullptr, ERROR_ACCESS_DENIED, 0, buffer, 64, nullptr);
     EXPECT_EQ(std::u16string(buffer, length), u"Access is denied.");
 }
 
-TEST(FormatMessage, RefusesSourcesOtherThanTheSystem) {
+TEST(SystemMessages, RefusesSourcesOtherThanTheSystem) {
     WCHAR buffer[64];
     for (DWORD flags :
          {DWORD(0), DWORD(FORMAT_MESSAGE_FROM_STRING), DWORD(FORMAT_MESSAGE_FROM_HMODULE),

@@ -1,0 +1,235 @@
+// Copying, moving and replacing files. Each one finishes with a single rename, so that an
+// interruption never leaves a target missing or half-written.
+#include "HostErrors.h"
+#include "OpenFiles.h"
+#include "Paths.h"
+#include "Unicode.h"
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace wince::kernel;
+
+namespace {
+
+constexpr size_t copyChunk = 64 * 1024;
+
+BOOL fail(DWORD error) {
+    SetLastError(error);
+    return FALSE;
+}
+
+// Renames without replacing what is there; file systems without that mode of rename get a
+// hard link (files only), which is just as atomic.
+int renameWithoutReplacing(const fs::path& from, const fs::path& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return -1;
+    }
+    if (link(from.c_str(), to.c_str()) != 0) {
+        return -1;
+    }
+    return unlink(from.c_str());
+}
+
+bool copyContents(int from, int to) {
+    char buffer[copyChunk];
+    for (;;) {
+        ssize_t n = read(from, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return n == 0;
+        }
+        for (ssize_t written = 0; written < n;) {
+            ssize_t w = write(to, buffer + written, size_t(n - written));
+            if (w < 0 && errno != EINTR) {
+                return false;
+            }
+            written += w > 0 ? w : 0;
+        }
+    }
+}
+
+// Writes a full copy of `source` beside `target` and returns its name, or an empty path with
+// errno set.
+fs::path writeCopyBeside(const fs::path& source, const struct stat& sourceInfo,
+                         const fs::path& target) {
+    std::string name = (target.parent_path() / ".copy-XXXXXX").string();
+    int to = mkstemp(name.data());
+    if (to < 0) {
+        return {};
+    }
+    int from = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    bool copied = from >= 0 && copyContents(from, to) && fsync(to) == 0 &&
+                  fchmod(to, sourceInfo.st_mode & 0777) == 0;
+    int error = errno;
+    if (from >= 0) {
+        close(from);
+    }
+    close(to);
+    if (!copied) {
+        unlink(name.c_str());
+        errno = error;
+        return {};
+    }
+    return name;
+}
+
+DWORD checkCopyTarget(const MappedPath& target, const struct stat& sourceInfo, bool failIfExists) {
+    if (target.isRoot) {
+        return ERROR_ACCESS_DENIED;
+    }
+    if (!target.parentExists) {
+        return ERROR_PATH_NOT_FOUND;
+    }
+    if (!target.exists) {
+        return ERROR_SUCCESS;
+    }
+    if (failIfExists) {
+        return ERROR_FILE_EXISTS;
+    }
+    struct stat info;
+    if (stat(target.host.c_str(), &info) != 0 || S_ISDIR(info.st_mode) ||
+        (info.st_mode & S_IWUSR) == 0) {
+        return ERROR_ACCESS_DENIED;
+    }
+    auto identity = FileIdentity::of(info);
+    if (identity == FileIdentity::of(sourceInfo) || isOpen(identity)) {
+        return ERROR_SHARING_VIOLATION;
+    }
+    return ERROR_SUCCESS;
+}
+
+DWORD mapTarget(LPCWSTR path, MappedPath& mapped) {
+    return path ? mapDevicePath(wince::wideView(path), mapped) : DWORD(ERROR_INVALID_PARAMETER);
+}
+
+// The source must be a file no handle writes to without letting others read.
+DWORD checkCopySource(const MappedPath& source, struct stat& info) {
+    if (stat(source.host.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+        return ERROR_ACCESS_DENIED;
+    }
+    return sharingAllows(FileIdentity::of(info), GENERIC_READ, FILE_SHARE_READ)
+               ? ERROR_SUCCESS
+               : ERROR_SHARING_VIOLATION;
+}
+
+// Whether the target names the source itself, perhaps in another case: a rename that only
+// changes the case of the name.
+bool namesTheSameEntry(const MappedPath& source, const MappedPath& target) {
+    return target.exists && source.entry == target.entry;
+}
+
+BOOL moveEntry(const MappedPath& source, const MappedPath& target, LPCWSTR newPath) {
+    if (namesTheSameEntry(source, target)) {
+        auto newName = wince::toUtf8(splitDevicePath(wince::wideView(newPath)).back());
+        fs::path renamed = source.entry.parent_path() / newName;
+        return rename(source.entry.c_str(), renamed.c_str()) == 0 ? TRUE : failWithErrno();
+    }
+    if (target.exists) {
+        return fail(ERROR_ALREADY_EXISTS);
+    }
+    if (renameWithoutReplacing(source.entry, target.host) != 0) {
+        return errno == EEXIST ? fail(ERROR_ALREADY_EXISTS) : failWithErrno();
+    }
+    return TRUE;
+}
+
+bool isInside(const fs::path& folder, const fs::path& path) {
+    auto relative = path.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+} // namespace
+
+extern "C" {
+
+BOOL WINAPI CopyFileW(LPCWSTR existing, LPCWSTR newPath, BOOL failIfExists) {
+    MappedPath source, target;
+    struct stat sourceInfo;
+    if (DWORD error = mapExistingPath(existing, source)) {
+        return fail(error);
+    }
+    if (DWORD error = checkCopySource(source, sourceInfo)) {
+        return fail(error);
+    }
+    if (DWORD error = mapTarget(newPath, target)) {
+        return fail(error);
+    }
+    if (DWORD error = checkCopyTarget(target, sourceInfo, failIfExists)) {
+        return fail(error);
+    }
+    fs::path copy = writeCopyBeside(source.host, sourceInfo, target.host);
+    if (copy.empty()) {
+        return failWithErrno();
+    }
+    int placed = failIfExists ? renameWithoutReplacing(copy, target.host)
+                              : rename(copy.c_str(), target.host.c_str());
+    if (placed != 0) {
+        int error = errno;
+        unlink(copy.c_str());
+        return fail(error == EEXIST ? ERROR_FILE_EXISTS : errorFromErrno(error));
+    }
+    return TRUE;
+}
+
+// Never replaces an existing target; moves folders with everything in them.
+BOOL WINAPI MoveFileW(LPCWSTR existing, LPCWSTR newPath) {
+    MappedPath source, target;
+    struct stat info;
+    if (DWORD error = mapExistingPath(existing, source)) {
+        return fail(error);
+    }
+    if (DWORD error = mapTarget(newPath, target)) {
+        return fail(error);
+    }
+    if (source.isRoot || target.isRoot || lstat(source.entry.c_str(), &info) != 0) {
+        return fail(ERROR_ACCESS_DENIED);
+    }
+    if (!target.parentExists) {
+        return fail(ERROR_PATH_NOT_FOUND);
+    }
+    if (S_ISDIR(info.st_mode) && isInside(source.entry, target.host)) {
+        return fail(ERROR_ACCESS_DENIED);
+    }
+    if (isOpen(FileIdentity::of(info))) {
+        return fail(ERROR_SHARING_VIOLATION);
+    }
+    return moveEntry(source, target, newPath);
+}
+
+// Windows CE: the source takes the destination's place in one step, so the destination is
+// never missing or half-written; both must exist, and on failure both stay as they were.
+BOOL WINAPI DeleteAndRenameFile(LPCWSTR destination, LPCWSTR source) {
+    MappedPath to, from;
+    struct stat toInfo, fromInfo;
+    if (DWORD error = mapExistingPath(destination, to)) {
+        return fail(error);
+    }
+    if (DWORD error = mapExistingPath(source, from)) {
+        return fail(error);
+    }
+    if (stat(to.host.c_str(), &toInfo) != 0 || stat(from.host.c_str(), &fromInfo) != 0 ||
+        S_ISDIR(toInfo.st_mode) || S_ISDIR(fromInfo.st_mode) || (toInfo.st_mode & S_IWUSR) == 0) {
+        return fail(ERROR_ACCESS_DENIED);
+    }
+    auto toIdentity = FileIdentity::of(toInfo), fromIdentity = FileIdentity::of(fromInfo);
+    if (toIdentity == fromIdentity || isOpen(toIdentity) || isOpen(fromIdentity)) {
+        return fail(ERROR_SHARING_VIOLATION);
+    }
+    return rename(from.entry.c_str(), to.host.c_str()) == 0 ? TRUE : failWithErrno();
+}
+
+} // extern "C"

@@ -1,0 +1,203 @@
+// Reading, writing and positioning open files, and closing handles.
+#include "HostErrors.h"
+#include "OpenFiles.h"
+
+#include <windows.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+
+using namespace wince::kernel;
+
+namespace {
+
+std::shared_ptr<OpenFile> fileOf(HANDLE handle) {
+    auto file = objectOf<OpenFile>(handle);
+    if (!file) {
+        SetLastError(ERROR_INVALID_HANDLE);
+    }
+    return file;
+}
+
+// Whole transfers: the host may move fewer bytes per call than asked.
+template <typename Transfer>
+bool transferAll(Transfer transfer, size_t bytes, DWORD* done) {
+    size_t moved = 0;
+    while (moved < bytes) {
+        ssize_t n = transfer(moved, bytes - moved);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            *done = static_cast<DWORD>(moved);
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        moved += size_t(n);
+    }
+    *done = static_cast<DWORD>(moved);
+    return true;
+}
+
+int64_t positionFor(int64_t current, int64_t size, int64_t distance, DWORD moveMethod) {
+    switch (moveMethod) {
+    case FILE_BEGIN:
+        return distance;
+    case FILE_CURRENT:
+        return current + distance;
+    default:
+        return size + distance;
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
+                     LPOVERLAPPED) {
+    DWORD ignored;
+    LPDWORD done = bytesRead ? bytesRead : &ignored;
+    *done = 0;
+    auto file = fileOf(handle);
+    if (!file) {
+        return FALSE;
+    }
+    if (!file->canRead()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (!buffer && bytesToRead) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    auto* bytes = static_cast<char*>(buffer);
+    auto transfer = [&](size_t offset, size_t n) {
+        return read(file->descriptor(), bytes + offset, n);
+    };
+    return transferAll(transfer, bytesToRead, done) ? TRUE : failWithErrno();
+}
+
+BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
+                      LPOVERLAPPED) {
+    DWORD ignored;
+    LPDWORD done = bytesWritten ? bytesWritten : &ignored;
+    *done = 0;
+    auto file = fileOf(handle);
+    if (!file) {
+        return FALSE;
+    }
+    if (!file->canWrite()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (!buffer && bytesToWrite) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    auto* bytes = static_cast<const char*>(buffer);
+    auto transfer = [&](size_t offset, size_t n) {
+        return write(file->descriptor(), bytes + offset, n);
+    };
+    return transferAll(transfer, bytesToWrite, done) ? TRUE : failWithErrno();
+}
+
+// Without distanceHigh the distance is a signed 32-bit value and the new position must fit in
+// 32 bits; with it, the two form one signed 64-bit distance.
+DWORD WINAPI SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DWORD moveMethod) {
+    auto file = fileOf(handle);
+    if (!file) {
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (moveMethod > FILE_END) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
+    int64_t move = distanceHigh
+                       ? int64_t((uint64_t(uint32_t(*distanceHigh)) << 32) | uint32_t(distance))
+                       : int64_t(distance);
+    int64_t current = lseek(file->descriptor(), 0, SEEK_CUR);
+    struct stat info;
+    fstat(file->descriptor(), &info);
+    int64_t position = positionFor(current, info.st_size, move, moveMethod);
+    if (position < 0) {
+        SetLastError(ERROR_NEGATIVE_SEEK);
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (!distanceHigh && position > int64_t(std::numeric_limits<uint32_t>::max() - 1)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (lseek(file->descriptor(), position, SEEK_SET) < 0) {
+        failWithErrno();
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (distanceHigh) {
+        *distanceHigh = LONG(position >> 32);
+    }
+    // A position whose low half looks like the failure value is told apart by the last error.
+    if (DWORD(position) == INVALID_SET_FILE_POINTER) {
+        SetLastError(ERROR_SUCCESS);
+    }
+    return DWORD(position);
+}
+
+DWORD WINAPI GetFileSize(HANDLE handle, LPDWORD sizeHigh) {
+    auto file = fileOf(handle);
+    struct stat info;
+    if (!file || fstat(file->descriptor(), &info) != 0) {
+        if (file) {
+            failWithErrno();
+        }
+        return INVALID_FILE_SIZE;
+    }
+    uint64_t size = uint64_t(info.st_size);
+    if (sizeHigh) {
+        *sizeHigh = DWORD(size >> 32);
+    }
+    if (DWORD(size) == INVALID_FILE_SIZE) {
+        SetLastError(ERROR_SUCCESS);
+    }
+    return DWORD(size);
+}
+
+BOOL WINAPI SetEndOfFile(HANDLE handle) {
+    auto file = fileOf(handle);
+    if (!file) {
+        return FALSE;
+    }
+    if (!file->canWrite()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    off_t position = lseek(file->descriptor(), 0, SEEK_CUR);
+    return position >= 0 && ftruncate(file->descriptor(), position) == 0 ? TRUE : failWithErrno();
+}
+
+BOOL WINAPI FlushFileBuffers(HANDLE handle) {
+    auto file = fileOf(handle);
+    if (!file) {
+        return FALSE;
+    }
+    if (!file->canWrite()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    return fsync(file->descriptor()) == 0 ? TRUE : failWithErrno();
+}
+
+BOOL WINAPI CloseHandle(HANDLE handle) {
+    auto object = objectOf(handle);
+    if (!object || !object->closesWithCloseHandle()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    removeHandle(handle);
+    return TRUE;
+}
+
+} // extern "C"
