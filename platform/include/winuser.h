@@ -40,6 +40,12 @@
 
 #define MK_LBUTTON 0x0001
 
+// WM_SIZE.
+#define SIZE_RESTORED 0
+
+// WM_SETTINGCHANGE after the screen turned.
+#define SETTINGCHANGE_RESET 0x3002
+
 // Window and class styles.
 #define WS_OVERLAPPED 0x00000000L
 #define WS_POPUP 0x80000000L
@@ -78,6 +84,7 @@
 #define SWP_NOSIZE 0x0001
 #define SWP_NOMOVE 0x0002
 #define SWP_NOZORDER 0x0004
+#define SWP_NOREDRAW 0x0008
 #define SWP_NOACTIVATE 0x0010
 #define SWP_SHOWWINDOW 0x0040
 #define SWP_HIDEWINDOW 0x0080

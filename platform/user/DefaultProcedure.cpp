@@ -1,0 +1,54 @@
+// DefWindowProcW: what a window does with a message its procedure passes on.
+#include "User.h"
+
+namespace wince::user {
+
+namespace {
+
+// The default action of WM_WINDOWPOSCHANGED tells the window its new size and place.
+void reportPlacement(HWND hwnd, const WINDOWPOS* position) {
+    Window* window = findWindow(hwnd);
+    if (!window || !position) {
+        return;
+    }
+    if (!(position->flags & SWP_NOSIZE)) {
+        sendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(window->width(), window->height()));
+    }
+    if ((window = findWindow(hwnd)) && !(position->flags & SWP_NOMOVE)) {
+        sendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(window->rect.left, window->rect.top));
+    }
+}
+
+} // namespace
+
+} // namespace wince::user
+
+using namespace wince::user;
+
+extern "C" {
+
+LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!windowOrError(hwnd)) {
+        return 0;
+    }
+    switch (message) {
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
+    case WM_PAINT:
+        ValidateRect(hwnd, nullptr);
+        return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE) {
+            SetFocus(hwnd);
+        }
+        return 0;
+    case WM_WINDOWPOSCHANGED:
+        reportPlacement(hwnd, reinterpret_cast<const WINDOWPOS*>(lParam));
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+} // extern "C"

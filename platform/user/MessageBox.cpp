@@ -1,0 +1,25 @@
+// MessageBoxW: the device shows the box (logged; answered by the person or, headless, with the
+// default button).
+#include "User.h"
+
+#include "platform/kernel/Unicode.h"
+
+using namespace wince::user;
+
+extern "C" {
+
+int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    if (owner && !windowOrError(owner)) {
+        return 0;
+    }
+    auto* device = attachedDevice();
+    if (!device) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return 0;
+    }
+    // As the platform, a box without a caption is captioned "Error".
+    std::u16string_view shownCaption = caption ? wince::wideView(caption) : u"Error";
+    return device->messageBox(wince::wideView(text), shownCaption, type);
+}
+
+} // extern "C"

@@ -1,0 +1,129 @@
+#include "UserFixture.h"
+
+#include "platform/user/DeviceInput.h"
+
+#include <algorithm>
+#include <map>
+
+namespace wince::test {
+
+namespace {
+
+std::vector<Received> log;
+Responder responder;
+
+LRESULT CALLBACK recordingProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    log.push_back({hwnd, message, wParam, lParam});
+    if (responder) {
+        if (auto result = responder(hwnd, message, wParam, lParam)) {
+            return *result;
+        }
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+} // namespace
+
+std::string messageName(UINT message) {
+    static const std::map<UINT, std::string> names = {
+        {WM_CREATE, "WM_CREATE"},
+        {WM_DESTROY, "WM_DESTROY"},
+        {WM_MOVE, "WM_MOVE"},
+        {WM_SIZE, "WM_SIZE"},
+        {WM_ACTIVATE, "WM_ACTIVATE"},
+        {WM_SETFOCUS, "WM_SETFOCUS"},
+        {WM_KILLFOCUS, "WM_KILLFOCUS"},
+        {WM_PAINT, "WM_PAINT"},
+        {WM_CLOSE, "WM_CLOSE"},
+        {WM_QUIT, "WM_QUIT"},
+        {WM_ERASEBKGND, "WM_ERASEBKGND"},
+        {WM_SHOWWINDOW, "WM_SHOWWINDOW"},
+        {WM_SETTINGCHANGE, "WM_SETTINGCHANGE"},
+        {WM_WINDOWPOSCHANGING, "WM_WINDOWPOSCHANGING"},
+        {WM_WINDOWPOSCHANGED, "WM_WINDOWPOSCHANGED"},
+        {WM_TIMER, "WM_TIMER"},
+        {WM_MOUSEMOVE, "WM_MOUSEMOVE"},
+        {WM_LBUTTONDOWN, "WM_LBUTTONDOWN"},
+        {WM_LBUTTONUP, "WM_LBUTTONUP"},
+    };
+    auto found = names.find(message);
+    if (found != names.end()) {
+        return found->second;
+    }
+    if (message >= WM_USER) {
+        return "WM_USER+" + std::to_string(message - WM_USER);
+    }
+    return "message " + std::to_string(message);
+}
+
+UserTest::UserTest() {
+    log.clear();
+    responder = nullptr;
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = recordingProcedure;
+    windowClass.lpszClassName = className;
+    if (!RegisterClassW(&windowClass)) {
+        ADD_FAILURE() << "cannot register the test class";
+    }
+}
+
+HWND UserTest::create(RECT rect, DWORD style, DWORD exStyle, HWND parent, LPVOID createParams) {
+    HWND hwnd = CreateWindowExW(exStyle, className, u"test", style, rect.left, rect.top,
+                                rect.right - rect.left, rect.bottom - rect.top, parent, nullptr,
+                                nullptr, createParams);
+    EXPECT_NE(hwnd, nullptr);
+    return hwnd;
+}
+
+std::vector<std::string> UserTest::messagesTo(HWND hwnd, std::vector<UINT> ignored) const {
+    std::vector<std::string> names;
+    for (const Received& entry : log) {
+        bool skip = std::find(ignored.begin(), ignored.end(), entry.message) != ignored.end();
+        if (entry.hwnd == hwnd && !skip) {
+            names.push_back(messageName(entry.message));
+        }
+    }
+    return names;
+}
+
+std::vector<Received> UserTest::received(HWND hwnd, UINT message) const {
+    std::vector<Received> matching;
+    for (const Received& entry : log) {
+        if (entry.hwnd == hwnd && entry.message == message) {
+            matching.push_back(entry);
+        }
+    }
+    return matching;
+}
+
+void UserTest::forget() {
+    log.clear();
+}
+
+void UserTest::respond(Responder answer) {
+    responder = std::move(answer);
+}
+
+void UserTest::touch(device::Touch kind, int x, int y) {
+    wince::user::deviceInput().touch(kind, x, y);
+}
+
+void UserTest::closeSimulatorWindow() {
+    wince::user::deviceInput().closeRequested();
+}
+
+std::vector<std::string> UserTest::pump(std::function<bool(const MSG&)> stop, int most) {
+    std::vector<std::string> fetched;
+    MSG msg;
+    for (int i = 0; i < most; ++i) {
+        BOOL result = GetMessageW(&msg, nullptr, 0, 0);
+        fetched.push_back(messageName(msg.message));
+        if (result <= 0 || stop(msg)) {
+            break;
+        }
+        DispatchMessageW(&msg);
+    }
+    return fetched;
+}
+
+} // namespace wince::test

@@ -1,0 +1,54 @@
+// A test device with a window class whose procedure records every message it receives.
+#pragma once
+
+#include "platform/device/TestDevice.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wince::test {
+
+struct Received {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// Answers a message instead of the default procedure when it returns a value.
+using Responder = std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)>;
+
+std::string messageName(UINT message);
+
+class UserTest : public ::testing::Test {
+protected:
+    UserTest();
+
+    HWND create(RECT rect, DWORD style = WS_POPUP, DWORD exStyle = 0, HWND parent = nullptr,
+                LPVOID createParams = nullptr);
+    HWND createFullScreen() { return create({0, 0, 480, 640}); }
+
+    // Names of the messages a window received, in order, leaving out the ones in `ignored`.
+    std::vector<std::string> messagesTo(HWND hwnd, std::vector<UINT> ignored = {}) const;
+    std::vector<Received> received(HWND hwnd, UINT message) const;
+    void forget();
+    void respond(Responder responder);
+
+    // Delivers a touch as the device does.
+    void touch(device::Touch touch, int x, int y);
+    void closeSimulatorWindow();
+
+    // Fetches and dispatches messages until `stop` holds of one or the run ends; returns the
+    // names of the messages fetched.
+    std::vector<std::string> pump(std::function<bool(const MSG&)> stop, int most = 100);
+
+    TestDevice test;
+    static constexpr const char16_t* className = u"Recorder";
+};
+
+} // namespace wince::test
