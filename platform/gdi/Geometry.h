@@ -24,10 +24,10 @@ inline RECT offset(const RECT& rect, int dx, int dy) {
     return {rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
 }
 
-inline long rectWidth(const RECT& rect) {
+inline int rectWidth(const RECT& rect) {
     return rect.right - rect.left;
 }
-inline long rectHeight(const RECT& rect) {
+inline int rectHeight(const RECT& rect) {
     return rect.bottom - rect.top;
 }
 

@@ -1,0 +1,270 @@
+// Blits: BitBlt, StretchBlt, MaskBlt, PatBlt, FillRect and single pixels. These validate, find
+// the objects and clip; the raster module moves the pixels.
+#include "Bitmap.h"
+#include "BlitGeometry.h"
+#include "Brush.h"
+#include "Geometry.h"
+#include "Raster.h"
+
+#include <windows.h>
+
+using namespace wince::gdi;
+
+namespace {
+
+uint8_t ropIndex(DWORD rop) {
+    return uint8_t((rop >> 16) & 0xFF);
+}
+
+constexpr uint8_t sourceCopy = 0xCC;
+
+struct Operands {
+    DeviceContext* target = nullptr;
+    DeviceContext* source = nullptr;
+    DrawTarget targetPixels;
+    DrawTarget sourcePixels;
+};
+
+// Finds the DCs and their pixels; the source only when the operation reads it.
+bool findOperands(HDC target, HDC source, bool needsSource, Operands& operands) {
+    operands.target = findDC(target);
+    if (!operands.target || (needsSource && !(operands.source = findDC(source)))) {
+        return false;
+    }
+    auto targetPixels = operands.target->target();
+    auto sourcePixels = needsSource ? operands.source->target() : targetPixels;
+    if (!targetPixels || !sourcePixels) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    operands.targetPixels = *targetPixels;
+    operands.sourcePixels = *sourcePixels;
+    return true;
+}
+
+bool refuseNegative(int width, int height) {
+    if (width < 0 || height < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return true;
+    }
+    return false;
+}
+
+raster::MonoRule monoRule(const Operands& operands) {
+    raster::MonoRule rule;
+    if (operands.source) {
+        rule.sourceBackground = operands.source->backgroundColor;
+    }
+    rule.targetText = operands.target->textColor;
+    rule.targetBackground = operands.target->backgroundColor;
+    return rule;
+}
+
+// The pattern of the selected brush as a pixel of the target; nothing for a hollow brush.
+std::optional<uint32_t> patternOf(const DeviceContext& dc, HGDIOBJ brushHandle) {
+    auto* brush = dynamic_cast<Brush*>(findObject(brushHandle));
+    if (!brush || brush->hollow()) {
+        return std::nullopt;
+    }
+    return raster::pixelOf(dc.format(), brush->color());
+}
+
+// The source pixels of a transfer in the target's format, so that a raster operation can
+// combine them bit by bit with the target.
+raster::OwnedBuffer stageSource(const Operands& operands, const Transfer& transfer) {
+    const RECT& rect = transfer.target;
+    raster::OwnedBuffer staged(rectWidth(rect), rectHeight(rect),
+                               operands.targetPixels.buffer.format);
+    raster::copy(staged.view(), staged.view().bounds(), operands.sourcePixels.buffer,
+                 transfer.source, monoRule(operands));
+    return staged;
+}
+
+bool runRop3(const Operands& operands, const Transfer& transfer, uint8_t rop) {
+    uint32_t pattern = 0;
+    if (raster::ropUsesPattern(rop)) {
+        auto brush = patternOf(*operands.target, operands.target->selected(OBJ_BRUSH));
+        if (!brush) {
+            return true; // a hollow brush paints nothing
+        }
+        pattern = *brush;
+    }
+    if (!raster::ropUsesSource(rop)) {
+        raster::rop3(operands.targetPixels.buffer, transfer.target, nullptr, {}, pattern, rop);
+    } else if (rop == sourceCopy) {
+        raster::copy(operands.targetPixels.buffer, transfer.target, operands.sourcePixels.buffer,
+                     transfer.source, monoRule(operands));
+    } else {
+        raster::OwnedBuffer staged = stageSource(operands, transfer);
+        raster::rop3(operands.targetPixels.buffer, transfer.target, &staged.view(), {0, 0}, pattern,
+                     rop);
+    }
+    return true;
+}
+
+bool bitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+            uint8_t rop) {
+    Operands operands;
+    bool needsSource = raster::ropUsesSource(rop);
+    if (!findOperands(target, source, needsSource, operands) || refuseNegative(width, height)) {
+        return false;
+    }
+    Transfer transfer =
+        clipTransfer(operands.targetPixels, {x, y, x + width, y + height},
+                     needsSource ? &operands.sourcePixels : nullptr, {sourceX, sourceY});
+    return isEmpty(transfer.target) || runRop3(operands, transfer, rop);
+}
+
+bool stretchWithRop(const Operands& operands, const ScaledTransfer& transfer, uint8_t rop) {
+    const raster::MonoRule rule = monoRule(operands);
+    if (rop == sourceCopy) {
+        raster::stretch(operands.targetPixels.buffer, transfer.target, transfer.clip,
+                        operands.sourcePixels.buffer, transfer.source, rule);
+        return true;
+    }
+    // Other operations combine with the source as it lands, scaled, in the target's format.
+    const RECT& clip = transfer.clip;
+    raster::OwnedBuffer staged(rectWidth(clip), rectHeight(clip),
+                               operands.targetPixels.buffer.format);
+    raster::stretch(staged.view(), offset(transfer.target, -clip.left, -clip.top),
+                    staged.view().bounds(), operands.sourcePixels.buffer, transfer.source, rule);
+    Operands staging = operands;
+    staging.sourcePixels.buffer = staged.view();
+    staging.source = operands.target; // already converted: no colour rule applies again
+    return runRop3(staging, {clip, {0, 0}}, rop);
+}
+
+} // namespace
+
+extern "C" {
+
+BOOL WINAPI BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
+                   int sourceY, DWORD rop) {
+    return bitBlt(target, x, y, width, height, source, sourceX, sourceY, ropIndex(rop));
+}
+
+BOOL WINAPI StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
+                       int sourceY, int sourceWidth, int sourceHeight, DWORD rop) {
+    uint8_t index = ropIndex(rop);
+    if (!raster::ropUsesSource(index)) {
+        return bitBlt(target, x, y, width, height, nullptr, 0, 0, index);
+    }
+    Operands operands;
+    if (!findOperands(target, source, true, operands) || refuseNegative(width, height) ||
+        refuseNegative(sourceWidth, sourceHeight)) {
+        return FALSE;
+    }
+    if (width == 0 || height == 0) {
+        return TRUE;
+    }
+    if (sourceWidth == 0 || sourceHeight == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    ScaledTransfer transfer =
+        clipScaled(operands.targetPixels, {x, y, x + width, y + height}, operands.sourcePixels,
+                   {sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight});
+    return isEmpty(transfer.clip) || stretchWithRop(operands, transfer, index);
+}
+
+BOOL WINAPI PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
+    if (raster::ropUsesSource(ropIndex(rop))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return bitBlt(hdc, x, y, width, height, nullptr, 0, 0, ropIndex(rop));
+}
+
+// Where the mask bit is 1 the foreground operation (bits 16-23) applies, where it is 0 the
+// background one (bits 24-31). The mask must be monochrome and cover the whole rectangle.
+BOOL WINAPI MaskBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
+                    int sourceY, HBITMAP mask, int maskX, int maskY, DWORD rop4) {
+    uint8_t foreground = ropIndex(rop4), background = uint8_t(rop4 >> 24);
+    if (!mask) {
+        return bitBlt(target, x, y, width, height, source, sourceX, sourceY, foreground);
+    }
+    bool needsSource = raster::ropUsesSource(foreground) || raster::ropUsesSource(background);
+    Operands operands;
+    Bitmap* maskBitmap = nullptr;
+    if (!findOperands(target, source, needsSource, operands) || refuseNegative(width, height) ||
+        !(maskBitmap = findAs<Bitmap>(mask))) {
+        return FALSE;
+    }
+    RECT maskRect{maskX, maskY, maskX + width, maskY + height};
+    if (maskBitmap->format() != PixelFormat::Mono ||
+        !contains(maskBitmap->pixels().bounds(), maskRect)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Transfer transfer =
+        clipTransfer(operands.targetPixels, {x, y, x + width, y + height},
+                     needsSource ? &operands.sourcePixels : nullptr, {sourceX, sourceY});
+    if (isEmpty(transfer.target)) {
+        return TRUE;
+    }
+    RECT whole = operands.targetPixels.toBuffer({x, y, x + width, y + height});
+    POINT maskOrigin{maskX + transfer.target.left - whole.left,
+                     maskY + transfer.target.top - whole.top};
+    auto pattern = patternOf(*operands.target, operands.target->selected(OBJ_BRUSH));
+    std::optional<raster::OwnedBuffer> staged;
+    if (needsSource) {
+        staged.emplace(stageSource(operands, transfer));
+    }
+    raster::rop4(operands.targetPixels.buffer, transfer.target, staged ? &staged->view() : nullptr,
+                 {0, 0}, maskBitmap->pixels(), maskOrigin, pattern.value_or(0), foreground,
+                 background);
+    return TRUE;
+}
+
+int WINAPI FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+    DeviceContext* dc = findDC(hdc);
+    if (!dc || !findAs<Brush>(brush)) {
+        return 0;
+    }
+    if (!rect) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    auto pixels = dc->target();
+    auto pattern = patternOf(*dc, brush);
+    if (!pixels || !pattern) {
+        return pixels ? 1 : 0;
+    }
+    RECT area = intersection(pixels->toBuffer(*rect), pixels->clip);
+    if (!isEmpty(area)) {
+        raster::fill(pixels->buffer, area, *pattern);
+    }
+    return 1;
+}
+
+COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
+    DeviceContext* dc = findDC(hdc);
+    auto pixels = dc ? dc->target() : std::nullopt;
+    if (!pixels) {
+        return CLR_INVALID;
+    }
+    RECT point = pixels->toBuffer({x, y, x + 1, y + 1});
+    if (!contains(pixels->clip, point)) {
+        return CLR_INVALID;
+    }
+    return raster::colorOf(pixels->buffer.format,
+                           raster::readPixel(pixels->buffer, point.left, point.top));
+}
+
+// Returns the colour the pixel was actually given, or -1 outside the DC.
+COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
+    DeviceContext* dc = findDC(hdc);
+    auto pixels = dc ? dc->target() : std::nullopt;
+    if (!pixels) {
+        return CLR_INVALID;
+    }
+    RECT point = pixels->toBuffer({x, y, x + 1, y + 1});
+    if (!contains(pixels->clip, point)) {
+        return CLR_INVALID;
+    }
+    uint32_t pixel = raster::pixelOf(pixels->buffer.format, color);
+    raster::writePixel(pixels->buffer, point.left, point.top, pixel);
+    return raster::colorOf(pixels->buffer.format, pixel);
+}
+
+} // extern "C"

@@ -1,0 +1,75 @@
+// Raster operation codes: the pixels of pattern, source and target combined bit by bit.
+#include "Geometry.h"
+#include "Raster.h"
+#include "RasterPixels.h"
+
+namespace wince::gdi::raster {
+
+namespace {
+
+constexpr uint8_t ropSource = 0xCC;
+constexpr uint8_t ropTarget = 0xAA;
+
+// Bit i of a raster operation code is the result for pattern bit i>>2, source bit (i>>1)&1 and
+// target bit i&1; the operation works on every bit of the pixel values at once.
+uint32_t evaluate(uint8_t rop, uint32_t pattern, uint32_t source, uint32_t target) {
+    uint32_t result = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (rop & (1 << i)) {
+            result |= (i & 4 ? pattern : ~pattern) & (i & 2 ? source : ~source) &
+                      (i & 1 ? target : ~target);
+        }
+    }
+    return result;
+}
+
+// Copying a source or keeping the target leaves the pixel whole; anything else makes a colour,
+// which on a 32-bit target is opaque.
+uint32_t combine(uint8_t rop, PixelFormat format, uint32_t pattern, uint32_t source,
+                 uint32_t target) {
+    if (rop == ropSource) {
+        return source;
+    }
+    if (rop == ropTarget) {
+        return target;
+    }
+    uint32_t result = evaluate(rop, pattern, source, target) & colorBits(format);
+    return format == PixelFormat::Argb32 ? result | opaqueAlpha : result;
+}
+
+} // namespace
+
+void rop3(const PixelBuffer& target, const RECT& rect, const PixelBuffer* source,
+          POINT sourceOrigin, uint32_t pattern, uint8_t rop) {
+    if (!ropUsesSource(rop) && !ropUsesTarget(rop)) {
+        fill(target, rect, combine(rop, target.format, pattern, 0, 0));
+        return;
+    }
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        uint8_t* row = target.row(y);
+        const uint8_t* from = source ? source->row(sourceOrigin.y + y - rect.top) : nullptr;
+        for (int x = rect.left; x < rect.right; ++x) {
+            uint32_t s = from ? load(from, sourceOrigin.x + x - rect.left, target.format) : 0;
+            uint32_t d = load(row, x, target.format);
+            store(row, x, target.format, combine(rop, target.format, pattern, s, d));
+        }
+    }
+}
+
+void rop4(const PixelBuffer& target, const RECT& rect, const PixelBuffer* source,
+          POINT sourceOrigin, const PixelBuffer& mask, POINT maskOrigin, uint32_t pattern,
+          uint8_t foreground, uint8_t background) {
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        uint8_t* row = target.row(y);
+        const uint8_t* from = source ? source->row(sourceOrigin.y + y - rect.top) : nullptr;
+        const uint8_t* bits = mask.row(maskOrigin.y + y - rect.top);
+        for (int x = rect.left; x < rect.right; ++x) {
+            uint8_t rop = monoBit(bits, maskOrigin.x + x - rect.left) ? foreground : background;
+            uint32_t s = from ? load(from, sourceOrigin.x + x - rect.left, target.format) : 0;
+            uint32_t d = load(row, x, target.format);
+            store(row, x, target.format, combine(rop, target.format, pattern, s, d));
+        }
+    }
+}
+
+} // namespace wince::gdi::raster

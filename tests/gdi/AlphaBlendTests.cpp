@@ -1,0 +1,260 @@
+// AlphaBlend: premultiplied per-pixel alpha and constant alpha over 5-6-5 and 32-bit targets,
+// the loops written for 5-6-5 checked against pixman, scaling, clipping and refusals.
+#include "GdiTestSupport.h"
+#include "platform/device/TestDevice.h"
+
+#include <gtest/gtest.h>
+#include <pixman.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <random>
+
+using wince::test::TestDevice;
+
+namespace {
+
+// a * b / 255, rounded to nearest.
+int multiply(int a, int b) {
+    return (a * b + 127) / 255;
+}
+int widen5(int v) {
+    return (v << 3) | (v >> 2);
+}
+int widen6(int v) {
+    return (v << 2) | (v >> 4);
+}
+
+struct Channels {
+    int a, r, g, b;
+};
+
+Channels of565(uint32_t pixel) {
+    return {255, widen5(pixel >> 11), widen6((pixel >> 5) & 0x3F), widen5(pixel & 0x1F)};
+}
+Channels of8888(uint32_t pixel) {
+    return {int(pixel >> 24), int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF),
+            int(pixel & 0xFF)};
+}
+uint32_t to565(const Channels& c) {
+    return rgb565(c.r >> 3, c.g >> 2, c.b >> 3);
+}
+uint32_t to8888(const Channels& c) {
+    return uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | uint32_t(c.b);
+}
+
+// Source over target: the source, scaled by the constant alpha, plus what its alpha leaves of
+// the target.
+Channels over(const Channels& source, const Channels& target, int constantAlpha) {
+    Channels s{multiply(source.a, constantAlpha), multiply(source.r, constantAlpha),
+               multiply(source.g, constantAlpha), multiply(source.b, constantAlpha)};
+    int keep = 255 - s.a;
+    auto add = [](int a, int b) { return std::min(255, a + b); };
+    return {add(s.a, multiply(target.a, keep)), add(s.r, multiply(target.r, keep)),
+            add(s.g, multiply(target.g, keep)), add(s.b, multiply(target.b, keep))};
+}
+
+BLENDFUNCTION perPixel(BYTE constantAlpha) {
+    return {AC_SRC_OVER, 0, constantAlpha, AC_SRC_ALPHA};
+}
+BLENDFUNCTION constant(BYTE constantAlpha) {
+    return {AC_SRC_OVER, 0, constantAlpha, 0};
+}
+
+// A premultiplied ramp: alpha 0, 17, ..., 255 of the colour (255, 128, 0).
+void fillRamp(Canvas& source) {
+    for (int i = 0; i < 16; ++i) {
+        int alpha = 17 * i;
+        source.set(i, 0, to8888({alpha, multiply(255, alpha), multiply(128, alpha), 0}));
+    }
+}
+
+} // namespace
+
+TEST(AlphaBlend, PremultipliedRampOverBothTargetKinds) {
+    TestDevice device;
+    Canvas source(16, 1, Layout::Argb32);
+    fillRamp(source);
+    const uint32_t under565 = rgb565(10, 40, 20), under8888 = 0xFF3366CC;
+    for (int constantAlpha : {255, 128}) {
+        Canvas target565(16, 1, Layout::Rgb565), target8888(16, 1, Layout::Argb32);
+        target565.fill(under565);
+        target8888.fill(under8888);
+        for (HDC target : {target565.hdc(), target8888.hdc()}) {
+            ASSERT_TRUE(AlphaBlend(target, 0, 0, 16, 1, source.hdc(), 0, 0, 16, 1,
+                                   perPixel(BYTE(constantAlpha))));
+        }
+        for (int i = 0; i < 16; ++i) {
+            Channels s = of8888(source.at(i, 0));
+            EXPECT_EQ(target565.at(i, 0), to565(over(s, of565(under565), constantAlpha)))
+                << "5-6-5, constant alpha " << constantAlpha << ", alpha " << s.a;
+            EXPECT_EQ(target8888.at(i, 0), to8888(over(s, of8888(under8888), constantAlpha)))
+                << "32-bit, constant alpha " << constantAlpha << ", alpha " << s.a;
+        }
+    }
+    // The ends of the ramp: nothing of a transparent pixel, all of an opaque one.
+    Canvas target(16, 1, Layout::Rgb565);
+    target.fill(under565);
+    AlphaBlend(target.hdc(), 0, 0, 16, 1, source.hdc(), 0, 0, 16, 1, perPixel(255));
+    EXPECT_EQ(target.at(0, 0), under565);
+    EXPECT_EQ(target.at(15, 0), rgb565(31, 32, 0));
+}
+
+TEST(AlphaBlend, ConstantAlphaHalfOverBothTargetKinds) {
+    TestDevice device;
+    Canvas source565(8, 1, Layout::Rgb565), source8888(8, 1, Layout::Argb32);
+    Canvas target565(8, 1, Layout::Rgb565), target8888(8, 1, Layout::Argb32);
+    const uint32_t colours565[] = {0xFFFF, 0x0000, 0xF800, 0x07E0, 0x001F, 0x7BEF, 0x8410, 0x1234};
+    for (int i = 0; i < 8; ++i) {
+        source565.set(i, 0, colours565[i]);
+        target565.set(i, 0, colours565[(i + 1) % 8]);
+        // Without AC_SRC_ALPHA the source's alpha byte is not looked at.
+        source8888.set(i, 0, 0x00FFFFFFu & (0x1F3F5F7Fu * uint32_t(i + 1)));
+        target8888.set(i, 0, 0xFF000000u | (0x00FFFFFFu & (0x0A141E28u * uint32_t(8 - i))));
+    }
+    Canvas before565(8, 1, Layout::Rgb565), before8888(8, 1, Layout::Argb32);
+    BitBlt(before565.hdc(), 0, 0, 8, 1, target565.hdc(), 0, 0, SRCCOPY);
+    BitBlt(before8888.hdc(), 0, 0, 8, 1, target8888.hdc(), 0, 0, SRCCOPY);
+    ASSERT_TRUE(
+        AlphaBlend(target565.hdc(), 0, 0, 8, 1, source565.hdc(), 0, 0, 8, 1, constant(128)));
+    ASSERT_TRUE(
+        AlphaBlend(target8888.hdc(), 0, 0, 8, 1, source8888.hdc(), 0, 0, 8, 1, constant(128)));
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(target565.at(i, 0),
+                  to565(over(of565(source565.at(i, 0)), of565(before565.at(i, 0)), 128)))
+            << "5-6-5 pixel " << i;
+        Channels opaqueSource = of8888(source8888.at(i, 0) | 0xFF000000u);
+        EXPECT_EQ(target8888.at(i, 0), to8888(over(opaqueSource, of8888(before8888.at(i, 0)), 128)))
+            << "32-bit pixel " << i;
+    }
+    // White halfway over black: 128 of 255 in every channel, narrowed.
+    EXPECT_EQ(target565.at(0, 0), rgb565(16, 32, 16));
+}
+
+// The 5-6-5 loops against pixman's own general path, over pixels of every kind, including
+// channels above their alpha.
+TEST(AlphaBlend, FiveSixFiveLoopsAgreeWithPixman) {
+    TestDevice device;
+    const int width = 257, height = 3;
+    std::mt19937 random(7);
+    Canvas source32(width, height, Layout::Argb32), source16(width, height, Layout::Rgb565);
+    Canvas under(width, height, Layout::Rgb565);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint32_t value = random();
+            int alpha = x % 4 == 0 ? 0 : x % 4 == 1 ? 255 : int(value >> 24);
+            source32.set(x, y, uint32_t(alpha) << 24 | (value & 0xFFFFFF));
+            source16.set(x, y, random() & 0xFFFF);
+            under.set(x, y, random() & 0xFFFF);
+        }
+    }
+    struct Case {
+        Canvas& source;
+        bool perPixelAlpha;
+        int constantAlpha;
+    } cases[] = {{source32, true, 255},  {source32, true, 200}, {source32, true, 1},
+                 {source16, false, 128}, {source16, false, 1},  {source16, false, 254}};
+    for (const Case& c : cases) {
+        Canvas ours(width, height, Layout::Rgb565), theirs(width, height, Layout::Rgb565);
+        BitBlt(ours.hdc(), 0, 0, width, height, under.hdc(), 0, 0, SRCCOPY);
+        BitBlt(theirs.hdc(), 0, 0, width, height, under.hdc(), 0, 0, SRCCOPY);
+        BLENDFUNCTION blend =
+            c.perPixelAlpha ? perPixel(BYTE(c.constantAlpha)) : constant(BYTE(c.constantAlpha));
+        ASSERT_TRUE(AlphaBlend(ours.hdc(), 0, 0, width, height, c.source.hdc(), 0, 0, width, height,
+                               blend));
+        // pixman, given the same pixels through images of its own.
+        std::vector<uint32_t> sourcePixels(size_t(width) * height);
+        std::vector<uint16_t> targetPixels(size_t(width + 1) * height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                sourcePixels[size_t(y * width + x)] = c.source.at(x, y);
+                targetPixels[size_t(y * (width + 1) + x)] = uint16_t(theirs.at(x, y));
+            }
+        }
+        bool wide = c.perPixelAlpha;
+        pixman_image_t* from = wide ? pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height,
+                                                               sourcePixels.data(), width * 4)
+                                    : nullptr;
+        std::vector<uint16_t> narrowSource(size_t(width + 1) * height);
+        if (!wide) {
+            for (int i = 0; i < width * height; ++i) {
+                narrowSource[size_t(i / width * (width + 1) + i % width)] =
+                    uint16_t(sourcePixels[size_t(i)]);
+            }
+            from = pixman_image_create_bits(PIXMAN_r5g6b5, width, height,
+                                            reinterpret_cast<uint32_t*>(narrowSource.data()),
+                                            (width + 1) * 2);
+        }
+        pixman_image_t* to = pixman_image_create_bits(
+            PIXMAN_r5g6b5, width, height, reinterpret_cast<uint32_t*>(targetPixels.data()),
+            (width + 1) * 2);
+        uint16_t level = uint16_t(c.constantAlpha * 0x101);
+        pixman_color_t maskColour{level, level, level, level};
+        pixman_image_t* mask = pixman_image_create_solid_fill(&maskColour);
+        pixman_image_composite32(PIXMAN_OP_OVER, from, mask, to, 0, 0, 0, 0, 0, 0, width, height);
+        pixman_image_unref(mask);
+        pixman_image_unref(from);
+        pixman_image_unref(to);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                ASSERT_EQ(ours.at(x, y), targetPixels[size_t(y * (width + 1) + x)])
+                    << (c.perPixelAlpha ? "per-pixel" : "constant") << " alpha " << c.constantAlpha
+                    << " at " << x << "," << y << " source " << std::hex << c.source.at(x, y);
+            }
+        }
+    }
+}
+
+TEST(AlphaBlend, ScalesWhenTheSizesDiffer) {
+    TestDevice device;
+    Canvas source(2, 2, Layout::Argb32);
+    source.set(0, 0, 0xFFFF0000);
+    source.set(1, 0, 0x00000000);
+    source.set(0, 1, 0x80008000);
+    source.set(1, 1, 0xFF0000FF);
+    Canvas target(4, 4, Layout::Argb32);
+    target.fill(0xFF000000);
+    ASSERT_TRUE(AlphaBlend(target.hdc(), 0, 0, 4, 4, source.hdc(), 0, 0, 2, 2, perPixel(255)));
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            uint32_t expected =
+                to8888(over(of8888(source.at(x / 2, y / 2)), of8888(0xFF000000), 255));
+            EXPECT_EQ(target.at(x, y), expected) << x << "," << y;
+        }
+    }
+}
+
+TEST(AlphaBlend, TargetIsClippedAndTheSourceMustLieInside) {
+    TestDevice device;
+    Canvas source(4, 4, Layout::Argb32), target(4, 4, Layout::Rgb565), plain(4, 4, Layout::Rgb565);
+    source.fill(0xFFFFFFFF);
+    // Partly off the target: only the part inside changes.
+    ASSERT_TRUE(AlphaBlend(target.hdc(), 2, -2, 4, 4, source.hdc(), 0, 0, 4, 4, perPixel(255)));
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(target.at(x, y), x >= 2 && y < 2 ? 0xFFFFu : 0u) << x << "," << y;
+        }
+    }
+    struct Case {
+        const char* what;
+        int sourceX, sourceY, sourceWidth, sourceHeight;
+        BLENDFUNCTION blend;
+        HDC source;
+    } refused[] = {
+        {"source past the right edge", 1, 0, 4, 4, perPixel(255), source.hdc()},
+        {"source above the top", 0, -1, 4, 4, perPixel(255), source.hdc()},
+        {"negative source width", 4, 0, -4, 4, perPixel(255), source.hdc()},
+        {"per-pixel alpha of 16 bits", 0, 0, 4, 4, perPixel(255), plain.hdc()},
+        {"blend operation", 0, 0, 4, 4, {1, 0, 255, AC_SRC_ALPHA}, source.hdc()},
+        {"onto itself, overlapping", 1, 1, 2, 2, constant(128), target.hdc()},
+    };
+    for (const Case& c : refused) {
+        SetLastError(0xdeadbeef);
+        EXPECT_FALSE(AlphaBlend(target.hdc(), 0, 0, 2, 2, c.source, c.sourceX, c.sourceY,
+                                c.sourceWidth, c.sourceHeight, c.blend))
+            << c.what;
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER)) << c.what;
+    }
+    // Onto another part of the same bitmap is fine.
+    EXPECT_TRUE(AlphaBlend(target.hdc(), 0, 0, 2, 2, target.hdc(), 2, 2, 2, 2, constant(128)));
+}
