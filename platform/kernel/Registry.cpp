@@ -1,0 +1,304 @@
+// The registry API over the device's store (RegistryStore).
+#include "Registry.h"
+
+#include "Handles.h"
+#include "RegistryStore.h"
+#include "Unicode.h"
+#include "platform/device/Device.h"
+
+#include <windows.h>
+
+#include <unistd.h>
+
+#include <mutex>
+#include <optional>
+
+using namespace wince::kernel;
+
+namespace {
+
+constexpr size_t maximumKeyNameLength = 255;
+constexpr char registryFileName[] = "registry.db";
+
+class OpenKey final : public KernelObject {
+public:
+    explicit OpenKey(KeyId id) : id(id) {}
+    bool closesWithCloseHandle() const override { return false; }
+    const KeyId id;
+};
+
+// One connection per process. A child made by fork() must not use its parent's connection,
+// so it is left alone there and the child opens its own.
+struct Connection {
+    std::mutex lock;
+    std::filesystem::path file;
+    pid_t owner = 0;
+    std::unique_ptr<RegistryStore> store;
+};
+
+Connection& connection() {
+    static Connection registry;
+    return registry;
+}
+
+// The store of the attached device, opened when first needed. Callers hold the lock.
+RegistryStore* storeOf(Connection& registry, uint32_t& error) {
+    auto* device = wince::device::Device::current();
+    if (!device) {
+        error = ERROR_REGISTRY_IO_FAILED;
+        return nullptr;
+    }
+    auto file = device->root() / registryFileName;
+    if (registry.owner != getpid()) {
+        (void)registry.store.release();
+    }
+    if (!registry.store || registry.file != file) {
+        registry.store = RegistryStore::open(file, error);
+        registry.file = file;
+        registry.owner = getpid();
+    }
+    error = registry.store ? ERROR_SUCCESS : error;
+    return registry.store.get();
+}
+
+std::optional<KeyId> keyOf(HKEY key) {
+    if (key == HKEY_CLASSES_ROOT)
+        return classesRootKey;
+    if (key == HKEY_CURRENT_USER)
+        return currentUserKey;
+    if (key == HKEY_LOCAL_MACHINE)
+        return localMachineKey;
+    if (key == HKEY_USERS)
+        return usersKey;
+    if (auto open = objectOf<OpenKey>(key)) {
+        return open->id;
+    }
+    return std::nullopt;
+}
+
+// Key paths separate with '\' only; a key name may hold '/'. A path may end with '\' but not
+// start with one, and holds no empty names.
+LONG splitKeyPath(LPCWSTR subKey, std::vector<std::u16string>& path) {
+    std::u16string_view text = wince::wideView(subKey);
+    if (!text.empty() && text.back() == u'\\') {
+        text.remove_suffix(1);
+    }
+    for (size_t start = 0; !text.empty() && start <= text.size();) {
+        size_t end = std::min(text.find(u'\\', start), text.size());
+        if (end == start) {
+            return ERROR_BAD_PATHNAME;
+        }
+        if (end - start > maximumKeyNameLength) {
+            return ERROR_INVALID_PARAMETER;
+        }
+        path.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return ERROR_SUCCESS;
+}
+
+// Runs one call on the store with the key's identifier, the connection held throughout.
+template <typename Call>
+LONG withKey(HKEY key, Call call) {
+    auto id = keyOf(key);
+    if (!id) {
+        return ERROR_INVALID_HANDLE;
+    }
+    auto& registry = connection();
+    std::lock_guard guard(registry.lock);
+    uint32_t error;
+    RegistryStore* store = storeOf(registry, error);
+    return store ? LONG(call(*store, *id)) : LONG(error);
+}
+
+HKEY handleFor(KeyId id) {
+    return static_cast<HKEY>(addHandle(std::make_shared<OpenKey>(id)));
+}
+
+// Copies a name with its terminator when it fits in `capacity` characters.
+bool copyName(const std::u16string& name, LPWSTR target, DWORD capacity) {
+    if (name.size() + 1 > capacity) {
+        return false;
+    }
+    name.copy(target, name.size());
+    target[name.size()] = 0;
+    return true;
+}
+
+// The data rules of RegQueryValueExW and RegEnumValueW: no buffer asks for the size, a short
+// one gets ERROR_MORE_DATA and the size it needs.
+LONG deliverData(const RegistryValue& value, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
+    if (type) {
+        *type = value.type;
+    }
+    if (!dataSize) {
+        return data ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
+    }
+    DWORD capacity = *dataSize;
+    *dataSize = DWORD(value.data.size());
+    if (!data) {
+        return ERROR_SUCCESS;
+    }
+    if (capacity < value.data.size()) {
+        return ERROR_MORE_DATA;
+    }
+    std::copy(value.data.begin(), value.data.end(), data);
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
+namespace wince::kernel {
+
+void closeRegistry() {
+    auto& registry = connection();
+    std::lock_guard guard(registry.lock);
+    if (registry.owner != getpid()) {
+        (void)registry.store.release();
+    }
+    registry.store.reset();
+}
+
+} // namespace wince::kernel
+
+extern "C" {
+
+LONG WINAPI RegCreateKeyExW(HKEY parent, LPCWSTR subKey, DWORD, LPWSTR className, DWORD, REGSAM,
+                            LPSECURITY_ATTRIBUTES, PHKEY result, LPDWORD disposition) {
+    std::vector<std::u16string> path;
+    if (!result) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    if (LONG error = splitKeyPath(subKey, path)) {
+        return error;
+    }
+    KeyId key = 0;
+    bool created = false;
+    LONG error = withKey(parent, [&](RegistryStore& store, KeyId id) {
+        return store.createKey(id, path, wince::wideView(className), key, created);
+    });
+    if (error) {
+        return error;
+    }
+    *result = handleFor(key);
+    if (disposition) {
+        *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    }
+    return ERROR_SUCCESS;
+}
+
+LONG WINAPI RegOpenKeyExW(HKEY parent, LPCWSTR subKey, DWORD, REGSAM, PHKEY result) {
+    std::vector<std::u16string> path;
+    if (!result) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    if (LONG error = splitKeyPath(subKey, path)) {
+        return error;
+    }
+    KeyId key = 0;
+    LONG error = withKey(
+        parent, [&](RegistryStore& store, KeyId id) { return store.openKey(id, path, key); });
+    if (error) {
+        return error;
+    }
+    *result = handleFor(key);
+    return ERROR_SUCCESS;
+}
+
+LONG WINAPI RegCloseKey(HKEY key) {
+    if (keyOf(key) && !objectOf<OpenKey>(key)) {
+        return ERROR_SUCCESS; // a root key: nothing to close
+    }
+    if (!objectOf<OpenKey>(key)) {
+        return ERROR_INVALID_HANDLE;
+    }
+    removeHandle(key);
+    return ERROR_SUCCESS;
+}
+
+LONG WINAPI RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD type, LPBYTE data,
+                             LPDWORD dataSize) {
+    if (data && !dataSize) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    RegistryValue value;
+    LONG error = withKey(key, [&](RegistryStore& store, KeyId id) {
+        return store.queryValue(id, wince::wideView(valueName), value);
+    });
+    return error ? error : deliverData(value, type, data, dataSize);
+}
+
+LONG WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data,
+                           DWORD dataSize) {
+    if (!data && dataSize) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    return withKey(key, [&](RegistryStore& store, KeyId id) {
+        return store.setValue(id, wince::wideView(valueName), type, data, dataSize);
+    });
+}
+
+LONG WINAPI RegDeleteValueW(HKEY key, LPCWSTR valueName) {
+    return withKey(key, [&](RegistryStore& store, KeyId id) {
+        return store.deleteValue(id, wince::wideView(valueName));
+    });
+}
+
+LONG WINAPI RegDeleteKeyW(HKEY parent, LPCWSTR subKey) {
+    std::vector<std::u16string> path;
+    if (LONG error = splitKeyPath(subKey, path)) {
+        return error;
+    }
+    if (path.empty()) {
+        return ERROR_INVALID_PARAMETER; // a key is deleted through its parent
+    }
+    return withKey(parent,
+                   [&](RegistryStore& store, KeyId id) { return store.deleteKey(id, path); });
+}
+
+LONG WINAPI RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD,
+                          LPWSTR className, LPDWORD classLength, PFILETIME lastWriteTime) {
+    if (!name || !nameLength) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    SubkeyEntry subkey;
+    LONG error = withKey(
+        key, [&](RegistryStore& store, KeyId id) { return store.subkeyAt(id, index, subkey); });
+    if (error) {
+        return error;
+    }
+    if (!copyName(subkey.name, name, *nameLength)) {
+        return ERROR_MORE_DATA;
+    }
+    *nameLength = DWORD(subkey.name.size());
+    if (className && classLength) {
+        if (!copyName(subkey.className, className, *classLength)) {
+            return ERROR_MORE_DATA;
+        }
+        *classLength = DWORD(subkey.className.size());
+    }
+    if (lastWriteTime) {
+        *lastWriteTime = {DWORD(subkey.written), DWORD(uint64_t(subkey.written) >> 32)};
+    }
+    return ERROR_SUCCESS;
+}
+
+LONG WINAPI RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD,
+                          LPDWORD type, LPBYTE data, LPDWORD dataSize) {
+    if (!name || !nameLength || (data && !dataSize)) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    RegistryValue value;
+    LONG error = withKey(
+        key, [&](RegistryStore& store, KeyId id) { return store.valueAt(id, index, value); });
+    if (error) {
+        return error;
+    }
+    if (!copyName(value.name, name, *nameLength)) {
+        return ERROR_MORE_DATA;
+    }
+    *nameLength = DWORD(value.name.size());
+    return deliverData(value, type, data, dataSize);
+}
+
+} // extern "C"

@@ -1,0 +1,160 @@
+// The registry shared between processes of one device, and a damaged store.
+#include "RegistryFixture.h"
+#include "platform/kernel/Registry.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs `work` in a child process, which ends with its result as exit code (0: it succeeded).
+pid_t runInChild(const std::function<int()>& work, int startSignal = -1) {
+    pid_t child = fork();
+    if (child == 0) {
+        char go;
+        if (startSignal >= 0 && read(startSignal, &go, 1) != 1) {
+            _exit(99);
+        }
+        _exit(work());
+    }
+    return child;
+}
+
+int exitCodeOf(pid_t child) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+constexpr int valuesPerWriter = 150;
+
+// Writes its own values under one key that both writers create.
+int writeMany(char16_t writer) {
+    for (int i = 0; i < valuesPerWriter; ++i) {
+        HKEY key;
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Shared", 0, nullptr, 0, 0, nullptr,
+                            &key, nullptr) != ERROR_SUCCESS) {
+            return 1;
+        }
+        std::u16string name = std::u16string(1, writer) + wince::fromUtf8(std::to_string(i));
+        DWORD value = DWORD(i);
+        LONG error = RegSetValueExW(key, name.c_str(), 0, REG_DWORD,
+                                    reinterpret_cast<const BYTE*>(&value), sizeof value);
+        RegCloseKey(key);
+        if (error != ERROR_SUCCESS) {
+            return 2;
+        }
+    }
+    return 0;
+}
+
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+TEST_F(RegistryTest, AValueWrittenByOneProcessIsReadByTheNext) {
+    HKEY key = create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Velmora_Haltora"); // this process is open
+    pid_t child = runInChild([] {
+        HKEY key;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"software\\velmora_haltora", 0, 0, &key)) {
+            return 1;
+        }
+        return setDword(key, u"velmoraVersion", 42) == ERROR_SUCCESS ? 0 : 2;
+    });
+    ASSERT_EQ(exitCodeOf(child), 0);
+
+    LONG error;
+    EXPECT_EQ(dword(key, u"velmoraVersion", &error), 42u);
+    EXPECT_EQ(error, ERROR_SUCCESS);
+    // And a process that opens the store afresh sees it too.
+    RegCloseKey(key);
+    wince::kernel::closeRegistry();
+    ASSERT_EQ(openKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Velmora_Haltora", &key), ERROR_SUCCESS);
+    EXPECT_EQ(dword(key, u"velmoraVersion", &error), 42u);
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    pid_t first = runInChild([] { return writeMany(u'a'); }, start[0]);
+    pid_t second = runInChild([] { return writeMany(u'b'); }, start[0]);
+    ASSERT_EQ(write(start[1], "gg", 2), 2); // both start together
+    close(start[0]);
+    close(start[1]);
+    EXPECT_EQ(exitCodeOf(first), 0);
+    EXPECT_EQ(exitCodeOf(second), 0);
+
+    HKEY key;
+    ASSERT_EQ(openKey(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Shared", &key), ERROR_SUCCESS);
+    std::set<std::u16string> seen;
+    for (DWORD index = 0;; ++index) {
+        WCHAR name[32];
+        DWORD length = 32, value = 0, size = sizeof value;
+        if (RegEnumValueW(key, index, name, &length, nullptr, nullptr,
+                          reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS) {
+            break;
+        }
+        std::u16string text(name, length);
+        EXPECT_EQ(std::to_string(value), wince::toUtf8(text.substr(1))) << wince::toUtf8(text);
+        seen.insert(text);
+    }
+    EXPECT_EQ(seen.size(), size_t(2 * valuesPerWriter));
+    HKEY software;
+    ASSERT_EQ(openKey(HKEY_LOCAL_MACHINE, u"SOFTWARE", &software), ERROR_SUCCESS);
+    WCHAR name[32];
+    DWORD length = 32;
+    EXPECT_EQ(RegEnumKeyExW(software, 1, name, &length, nullptr, nullptr, nullptr, nullptr),
+              ERROR_NO_MORE_ITEMS)
+        << "both writers made the same key, once";
+    RegCloseKey(software);
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, ADamagedStoreGivesBadDatabaseAndIsLeftAsItWas) {
+    HKEY key = create(HKEY_LOCAL_MACHINE, u"Before");
+    ASSERT_EQ(setDword(key, u"x", 1), ERROR_SUCCESS);
+    RegCloseKey(key);
+    wince::kernel::closeRegistry();
+    auto file = device.root() / "registry.db";
+    std::string valid = bytesOf(file);
+    ASSERT_GT(valid.size(), 4096u);
+
+    std::string pageDamaged = valid;
+    for (size_t i = 4096; i < pageDamaged.size(); i += 7)
+        pageDamaged[i] = char(i * 31);
+    const std::string cases[] = {
+        std::string(5000, '\x5a'), // not a database at all
+        valid.substr(0, 100) + std::string(3996, '\xff') + valid.substr(4096), // a broken header
+        pageDamaged,                                                           // broken pages
+    };
+    for (const auto& bytes : cases) {
+        wince::kernel::closeRegistry();
+        fs::remove(device.root() / "registry.db-wal");
+        fs::remove(device.root() / "registry.db-shm");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        HKEY opened = nullptr;
+        LONG error = openKey(HKEY_LOCAL_MACHINE, u"Before", &opened);
+        EXPECT_EQ(error, ERROR_BADDB);
+        EXPECT_EQ(setDword(HKEY_LOCAL_MACHINE, u"y", 1), ERROR_BADDB);
+        EXPECT_EQ(bytesOf(file), bytes) << "the damaged store was changed";
+    }
+}
+
+TEST_F(RegistryTest, AStoreThatCannotBeOpenedGivesAnInputOutputError) {
+    fs::create_directory(device.root() / "registry.db");
+    HKEY key;
+    EXPECT_EQ(openKey(HKEY_LOCAL_MACHINE, u"x", &key), ERROR_REGISTRY_IO_FAILED);
+    EXPECT_EQ(setDword(HKEY_LOCAL_MACHINE, u"y", 1), ERROR_REGISTRY_IO_FAILED);
+}
