@@ -1,4 +1,4 @@
-// The window presenter under SDL's offscreen video driver: what the window shows is read back
+// The window presenter under SDL's dummy video driver: what the window shows is read back
 // from its surface, and input is fed in as SDL events.
 #include "platform/device/Presenter.h"
 #include "platform/device/TestDevice.h"
@@ -39,7 +39,7 @@ public:
 class WindowPresenterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
         device_ = std::make_unique<TestDevice>(
             wince::test::TestDeviceOptions{.width = 240, .height = 320, .dpi = 96});
         std::string error;
@@ -179,7 +179,7 @@ TEST_F(WindowPresenterTest, WaitingWithNothingArrivingDeliversNothing) {
 }
 
 TEST_F(WindowPresenterTest, AMessageBoxThatCannotBeShownTakesItsDefaultButton) {
-    // The offscreen driver has no dialogs.
+    // The dummy driver has no dialogs.
     EXPECT_EQ(presenter_->askMessageBox("Power", "Turn off the device?", {"Yes", "No"}, 1), 1);
 }
 

@@ -1,0 +1,168 @@
+// wmsim run and wmsim power on real devices: how the program is started and how its end is
+// reported.
+#include "tests/sim/WmsimRunner.h"
+
+#include "platform/device/Json.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using wmsim::test::EnvironmentChanges;
+using wmsim::test::readFile;
+using wmsim::test::runWmsim;
+using wmsim::test::TemporaryFolder;
+using wmsim::test::writeFile;
+
+constexpr char probePath[] = "\\Program Files\\Probe\\probe.exe";
+
+std::string shortcutTo(const std::string& command) {
+    return std::to_string(command.size()) + "#" + command;
+}
+
+class RunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto result = runWmsim({"create", device.string()});
+        ASSERT_EQ(result.status, 0) << result.err;
+        fs::create_directories(device / "Program Files" / "Probe");
+        fs::copy_file(wmsim::test::probeProgram(),
+                      device / "Program Files" / "Probe" / "probe.exe");
+        writeFile(folder / "empty.txt", "# nothing to do\n");
+    }
+
+    void setPowerShortcut(const std::string& arguments) {
+        std::string command = std::string("\"") + probePath + "\"";
+        writeFile(device / "Windows" / "Long_Power.lnk",
+                  shortcutTo(arguments.empty() ? command : command + " " + arguments));
+    }
+
+    std::vector<wince::device::JsonValue> events(const fs::path& log) {
+        std::vector<wince::device::JsonValue> lines;
+        std::string text = readFile(log);
+        for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+             start = end + 1) {
+            lines.push_back(*wince::device::JsonValue::parse(text.substr(start, end - start)));
+        }
+        return lines;
+    }
+
+    TemporaryFolder folder;
+    fs::path device = folder / "device";
+};
+
+TEST_F(RunTest, StartsTheProgramAsItsDevicePath) {
+    auto result = runWmsim({"run", device.string(), "\\program files\\PROBE\\Probe.exe"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("program=\\program files\\PROBE\\Probe.exe\n"), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("arguments=\n"), std::string::npos) << result.out;
+}
+
+TEST_F(RunTest, ChoosesWindowOrHeadless) {
+    std::string script = (folder / "empty.txt").string();
+    EnvironmentChanges noDisplay{{"SDL_VIDEODRIVER", "dummy"}};
+    // A display that is not there: a run that chooses a window fails to open it.
+    EnvironmentChanges display{{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", ":4242"}};
+    struct Case {
+        std::vector<std::string> options;
+        EnvironmentChanges environment;
+        std::string expected;
+    } cases[] = {
+        {{}, {}, "presenter=headless\nscripted=1"},
+        {{}, display, "cannot open a window"},
+        {{"--headless"}, display, "presenter=headless\nscripted=1"},
+        {{"--script", script}, display, "presenter=headless\nscripted=1"},
+        {{"--window"}, noDisplay, "presenter=window\nscripted=0"},
+        {{"--window", "--script", script}, noDisplay, "presenter=window\nscripted=1"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"run", device.string(), probePath};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        auto result = runWmsim(arguments, c.environment);
+        EXPECT_NE((result.out + result.err).find(c.expected), std::string::npos)
+            << ::testing::PrintToString(c.options) << "\n"
+            << result.out << result.err;
+    }
+}
+
+TEST_F(RunTest, PowerRunsTheShortcutsTargetAndPassesItsExitStatus) {
+    struct Case {
+        std::string arguments;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"", 0, ""},
+        {"exit 7", 7, ""},
+        {"exit 200", 200, ""},
+        {"kill", 128 + 15, "killed by signal 15"},
+    };
+    for (const auto& c : cases) {
+        setPowerShortcut(c.arguments);
+        auto result = runWmsim({"power", device.string(), "--headless"});
+        EXPECT_EQ(result.status, c.status) << c.arguments << result.err;
+        EXPECT_NE(result.out.find("arguments=" + c.arguments + "\n"), std::string::npos)
+            << result.out;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+}
+
+TEST_F(RunTest, LogGoesToTheDeviceFolderUnlessToldOtherwise) {
+    setPowerShortcut("exit 7");
+    ASSERT_EQ(runWmsim({"power", device.string()}).status, 7);
+    auto logged = events(device / "events.jsonl");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0]["event"].asString(), "exit");
+    EXPECT_EQ(logged[0]["code"].asInteger(), 7);
+
+    fs::path log = folder / "run.jsonl";
+    fs::remove(device / "events.jsonl");
+    ASSERT_EQ(runWmsim({"run", device.string(), probePath, "--log", log.string()}).status, 0);
+    EXPECT_EQ(events(log).size(), 1u);
+    EXPECT_FALSE(fs::exists(device / "events.jsonl"));
+}
+
+TEST_F(RunTest, BadInputGetsAMessage) {
+    writeFile(folder / "bad.txt", "wait 10\njump 1 2\n");
+    std::string dir = device.string();
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string shortcut; // written as \Windows\Long_Power.lnk when not empty
+        std::string message;
+    } cases[] = {
+        {{"run", folder.path().string(), probePath}, "", "is not a device"},
+        {{"run", dir, "\\Windows\\none.exe"}, "", "there is no program \\Windows\\none.exe"},
+        {{"run", dir, "\\Windows\\..\\Program Files\\Probe\\probe.exe"}, "", "there is no program"},
+        {{"run", dir, "\\Program Files\\Probe"}, "", "there is no program"},
+        {{"run", dir, probePath, "--script", (folder / "none.txt").string()},
+         "",
+         "cannot read the script"},
+        {{"run", dir, probePath, "--script", (folder / "bad.txt").string()}, "", "line 2"},
+        {{"run", dir, probePath, "--window", "--headless"}, "", "exclude each other"},
+        {{"run", dir}, "", "missing arguments"},
+        {{"power", dir, "--fast"}, "", "unknown option --fast"},
+        {{"power", dir}, "14#\\Windows\\x.exe", "points nowhere"},
+        {{"power", dir}, "9#\\Windows\\x.exe", "is malformed"},
+        {{"power", dir}, "Windows\\PowerOffWarning.exe", "is malformed"},
+    };
+    for (const auto& c : cases) {
+        if (!c.shortcut.empty()) {
+            writeFile(device / "Windows" / "Long_Power.lnk", c.shortcut);
+        }
+        auto result = runWmsim(c.arguments);
+        EXPECT_NE(result.status, 0) << c.message;
+        EXPECT_NE(result.err.find(c.message), std::string::npos)
+            << "expected \"" << c.message << "\" in: " << result.err;
+        EXPECT_EQ(result.out, "") << c.message; // the program never started
+    }
+}
+
+TEST_F(RunTest, PowerWithoutAShortcutSaysSo) {
+    fs::remove(device / "Windows" / "Long_Power.lnk");
+    auto result = runWmsim({"power", device.string()});
+    EXPECT_NE(result.status, 0);
+    EXPECT_NE(result.err.find("no power button shortcut"), std::string::npos) << result.err;
+}
+
+} // namespace

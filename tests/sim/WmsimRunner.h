@@ -1,0 +1,48 @@
+// Runs the real wmsim on devices in temporary folders, as a person would from a shell.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wmsim::test {
+
+struct WmsimResult {
+    int status = -1; // the exit status; 128 + the signal for a killed wmsim
+    std::string out;
+    std::string err;
+};
+
+// Environment variables to set (a value) or remove (nothing) for this run only.
+using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
+
+WmsimResult runWmsim(const std::vector<std::string>& arguments,
+                     const EnvironmentChanges& environment = {});
+
+// A folder that is removed with everything in it when the object goes.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string readFile(const std::filesystem::path& file);
+void writeFile(const std::filesystem::path& file, const std::string& bytes);
+
+// Every file under a folder with its bytes, by path relative to the folder.
+std::map<std::string, std::string> snapshot(const std::filesystem::path& folder);
+
+// The probe program of these tests (see ProbeProgram.cpp) and wmsim itself.
+std::filesystem::path probeProgram();
+std::filesystem::path wmsimProgram();
+
+} // namespace wmsim::test
