@@ -83,7 +83,7 @@ bool readHome(const CommandLine& line, NewDevice& device, std::string* error) {
 
 bool findSystemFiles(bool vendorLibrary, NewDevice& device, std::string* error) {
     fs::path data = wince::device::dataDirectory();
-    std::vector<std::string> names{"DejaVuSans.ttf"};
+    std::vector<std::string> names{"PowerOffWarning.exe", "DejaVuSans.ttf"};
     if (vendorLibrary) {
         names.push_back("HTCUtil.dll");
     }

@@ -64,7 +64,9 @@ TEST(Create, LaysOutTheSystemFolder) {
     fs::path device = folder / "device";
     ASSERT_EQ(runWmsim({"create", device.string()}).status, 0);
     fs::path data = wince::device::dataDirectory();
-    EXPECT_EQ(readFile(device / "Windows" / "DejaVuSans.ttf"), readFile(data / "DejaVuSans.ttf"));
+    for (const char* name : {"DejaVuSans.ttf", "PowerOffWarning.exe"}) {
+        EXPECT_EQ(readFile(device / "Windows" / name), readFile(data / name)) << name;
+    }
     EXPECT_EQ(readFile(device / "Windows" / "Long_Power.lnk"),
               "30#\"\\Windows\\PowerOffWarning.exe\"");
     EXPECT_FALSE(fs::exists(device / "Windows" / "HTCUtil.dll"));

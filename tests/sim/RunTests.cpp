@@ -158,6 +158,21 @@ TEST_F(RunTest, BadInputGetsAMessage) {
     }
 }
 
+TEST_F(RunTest, StockPowerButtonAsksAndHeadlessTurnsTheDeviceOff) {
+    fs::path log = folder / "power.jsonl";
+    auto result = runWmsim({"power", device.string(), "--log", log.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    auto logged = events(log);
+    ASSERT_EQ(logged.size(), 3u) << readFile(log);
+    EXPECT_EQ(logged[0]["event"].asString(), "messagebox");
+    EXPECT_EQ(logged[0]["text"].asString(), "Turn off the device?");
+    EXPECT_EQ(logged[0]["type"].asInteger() & 0xF, 4); // MB_YESNO
+    EXPECT_EQ(logged[1]["event"].asString(), "power");
+    EXPECT_EQ(logged[1]["state"].asInteger(), 0x00020000); // POWER_STATE_OFF
+    EXPECT_EQ(logged[1]["flags"].asInteger(), 0x00001000); // POWER_FORCE
+    EXPECT_EQ(logged[2]["event"].asString(), "exit");
+}
+
 TEST_F(RunTest, PowerWithoutAShortcutSaysSo) {
     fs::remove(device / "Windows" / "Long_Power.lnk");
     auto result = runWmsim({"power", device.string()});
