@@ -14,10 +14,11 @@ namespace {
 
 constexpr unsigned opaque = 255;
 
-// a * b / 255, rounded.
+// a * b / 255, rounded: (t + t / 256) / 256 with t = a * b + 128, which for 16-bit t equals the
+// high half of t * 257, one instruction once vectorised.
 inline uint16_t multiply(uint16_t a, uint16_t b) {
     uint16_t product = uint16_t(a * b + 0x80);
-    return uint16_t((product + (product >> 8)) >> 8);
+    return uint16_t((uint32_t(product) * 257) >> 16);
 }
 
 inline uint16_t widen5(uint16_t v) {
