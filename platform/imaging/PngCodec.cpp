@@ -1,5 +1,7 @@
 #include "PngCodec.h"
 
+#include "PixelFormats.h"
+
 #include <png.h>
 
 #include <csetjmp>
@@ -8,6 +10,9 @@
 namespace wince::imaging {
 
 namespace {
+
+constexpr uint64_t maximumDeflateRatio = 1032;
+constexpr uint64_t deflateSlack = 1024;
 
 struct ReadState {
     const uint8_t* data;
@@ -45,11 +50,6 @@ void writeToVector(png_structp png, png_bytep source, png_size_t length) {
 
 void flushNothing(png_structp) {}
 
-uint32_t premultiply(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    auto scale = [a](uint32_t c) { return (c * a + 127) / 255; };
-    return (uint32_t(a) << 24) | (scale(r) << 16) | (scale(g) << 8) | scale(b);
-}
-
 bool fail(std::string* error, const std::string& message) {
     if (error) {
         *error = message;
@@ -75,6 +75,12 @@ bool decodeInto(png_structp png, png_infop info, ReadState& input, DecodedImage&
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
     if (uint64_t(width) * height > maximumImagePixels) {
         png_error(png, "image too large");
+    }
+    // Deflate packs at most about 1032 bytes into one, so a file too short to hold the image's
+    // rows is refused before its pixels are allocated.
+    uint64_t rowBytes = uint64_t(png_get_rowbytes(png, info)) + 1;
+    if (uint64_t(height) * rowBytes > (input.size + deflateSlack) * maximumDeflateRatio) {
+        png_error(png, "image data too short for its size");
     }
     image.hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
     png_set_expand(png);
@@ -102,9 +108,13 @@ bool decodeInto(png_structp png, png_infop info, ReadState& input, DecodedImage&
 
 } // namespace
 
+bool hasPngSignature(const uint8_t* data, size_t size) {
+    return size >= 8 && png_sig_cmp(data, 0, 8) == 0;
+}
+
 bool decodePng(const uint8_t* data, size_t size, DecodedImage& image, std::string* error) {
     image = DecodedImage();
-    if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+    if (!hasPngSignature(data, size)) {
         return fail(error, "not a PNG file");
     }
     ErrorState errors;
@@ -124,7 +134,7 @@ bool decodePng(const uint8_t* data, size_t size, DecodedImage& image, std::strin
     }
     // libpng gave BGRA bytes, which read as 0xAARRGGBB on a little-endian host.
     for (auto& pixel : image.pixels) {
-        pixel = premultiply((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF, pixel >> 24);
+        pixel = premultiply(pixel);
     }
     return true;
 }
@@ -145,10 +155,11 @@ bool writeRows(png_structp writer, png_infop info, const std::vector<png_bytep>&
     return true;
 }
 
-bool encodeRows(const std::vector<png_bytep>& rows, uint32_t width, uint32_t height,
-                int colorType, std::vector<uint8_t>& png, std::string& message) {
+bool encodeRows(const std::vector<png_bytep>& rows, uint32_t width, uint32_t height, int colorType,
+                std::vector<uint8_t>& png, std::string& message) {
     ErrorState errors;
-    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, onError, onWarning);
+    png_structp writer =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, onError, onWarning);
     png_infop info = writer ? png_create_info_struct(writer) : nullptr;
     if (!info) {
         png_destroy_write_struct(&writer, nullptr);
@@ -171,24 +182,29 @@ bool encodePngFromPremultiplied(const uint32_t* pixels, uint32_t width, uint32_t
     if (width == 0 || height == 0 || width > maximumImageSide || height > maximumImageSide) {
         return fail(error, "bad image size");
     }
+    std::vector<uint32_t> straight(size_t(width) * height);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            straight[size_t(y) * width + x] = unpremultiply(pixels[y * strideInPixels + x]);
+        }
+    }
+    return encodePngFromArgb(straight.data(), width, height, width, png, error);
+}
+
+bool encodePngFromArgb(const uint32_t* pixels, uint32_t width, uint32_t height,
+                       size_t strideInPixels, std::vector<uint8_t>& png, std::string* error) {
+    if (width == 0 || height == 0 || width > maximumImageSide || height > maximumImageSide) {
+        return fail(error, "bad image size");
+    }
     std::vector<uint8_t> rgba(size_t(width) * height * 4);
     for (uint32_t y = 0; y < height; ++y) {
         const uint32_t* source = pixels + y * strideInPixels;
         uint8_t* target = rgba.data() + size_t(y) * width * 4;
         for (uint32_t x = 0; x < width; ++x) {
-            uint32_t pixel = source[x];
-            uint32_t a = pixel >> 24;
-            auto unscale = [a](uint32_t c) -> uint32_t {
-                if (a == 0) {
-                    return 0;
-                }
-                uint32_t straight = (c * 255 + a / 2) / a;
-                return straight > 255 ? 255 : straight;
-            };
-            target[x * 4 + 0] = uint8_t(unscale((pixel >> 16) & 0xFF));
-            target[x * 4 + 1] = uint8_t(unscale((pixel >> 8) & 0xFF));
-            target[x * 4 + 2] = uint8_t(unscale(pixel & 0xFF));
-            target[x * 4 + 3] = uint8_t(a);
+            target[x * 4 + 0] = uint8_t(source[x] >> 16);
+            target[x * 4 + 1] = uint8_t(source[x] >> 8);
+            target[x * 4 + 2] = uint8_t(source[x]);
+            target[x * 4 + 3] = uint8_t(source[x] >> 24);
         }
     }
     std::vector<png_bytep> rows(height);

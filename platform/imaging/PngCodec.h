@@ -21,6 +21,9 @@ struct DecodedImage {
     std::vector<uint32_t> pixels;
 };
 
+// True when the data starts with the eight bytes that open every PNG file.
+bool hasPngSignature(const uint8_t* data, size_t size);
+
 // Returns false with a reason for anything that is not a complete, valid PNG: a wrong
 // signature, a truncated stream, a bad checksum or absurd dimensions.
 bool decodePng(const uint8_t* data, size_t size, DecodedImage& image, std::string* error);
@@ -29,6 +32,10 @@ bool decodePng(const uint8_t* data, size_t size, DecodedImage& image, std::strin
 bool encodePngFromPremultiplied(const uint32_t* pixels, uint32_t width, uint32_t height,
                                 size_t strideInPixels, std::vector<uint8_t>& png,
                                 std::string* error);
+
+// Encodes straight (not premultiplied) ARGB pixels, 0xAARRGGBB, as an 8-bit RGBA PNG.
+bool encodePngFromArgb(const uint32_t* pixels, uint32_t width, uint32_t height,
+                       size_t strideInPixels, std::vector<uint8_t>& png, std::string* error);
 
 // Encodes 8-bit RGB triples, rows top to bottom without padding.
 bool encodePngRgb(const uint8_t* rgb, uint32_t width, uint32_t height, std::vector<uint8_t>& png,

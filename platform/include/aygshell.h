@@ -40,4 +40,7 @@ BOOL WINAPI SHInitExtraControls(void);
 BOOL WINAPI SipShowIM(DWORD flags);
 BOOL WINAPI SipGetInfo(SIPINFO* info);
 
+// The function behind aygshell's ordinal 2011, as GetProcAddressW finds it.
+BOOL WINAPI wince_ShellPowerOffRequest(DWORD action, DWORD reserved);
+
 WINCE_EXTERN_C_END

@@ -1,0 +1,99 @@
+// The shell extensions: the input panel calls, full-screen requests and the power-off request.
+#include <aygshell.h>
+
+#include "platform/device/TestDevice.h"
+
+#include <gtest/gtest.h>
+
+using wince::test::TestDevice;
+using wince::test::TestDeviceOptions;
+
+namespace {
+
+SIPINFO sipInfoOfSize(DWORD size) {
+    SIPINFO info{};
+    info.cbSize = size;
+    return info;
+}
+
+TEST(SipGetInfo, TakesOnlyItsOwnSize) {
+    TestDevice device;
+    struct Case {
+        DWORD size;
+        BOOL expected;
+    } cases[] = {{0, FALSE}, {44, FALSE}, {47, FALSE}, {48, TRUE}, {49, FALSE}, {96, FALSE}};
+    for (const auto& c : cases) {
+        SIPINFO info = sipInfoOfSize(c.size);
+        SetLastError(0xdeadbeef);
+        EXPECT_EQ(SipGetInfo(&info), c.expected) << "cbSize " << c.size;
+        EXPECT_EQ(GetLastError(), c.expected ? 0xdeadbeef : DWORD(ERROR_INVALID_PARAMETER))
+            << "cbSize " << c.size;
+    }
+    EXPECT_FALSE(SipGetInfo(nullptr));
+}
+
+TEST(SipGetInfo, RefusesToHandOutInputMethodData) {
+    TestDevice device;
+    SIPINFO info = sipInfoOfSize(sizeof(SIPINFO));
+    info.dwImDataSize = 16;
+    EXPECT_FALSE(SipGetInfo(&info));
+}
+
+TEST(SipShowIM, MovesThePanelInAndOutOfTheVisibleDesktop) {
+    TestDevice device(TestDeviceOptions{.width = 480, .height = 640, .dpi = 192});
+    struct Step {
+        DWORD flags;
+        bool shown;
+        RECT visible;
+    } steps[] = {
+        {SIPF_ON, true, {0, 0, 480, 480}}, // 80 pixels at 96 DPI are 160 at 192
+        {SIPF_OFF, false, {0, 0, 480, 640}},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(SipShowIM(step.flags));
+        SIPINFO info = sipInfoOfSize(sizeof(SIPINFO));
+        ASSERT_TRUE(SipGetInfo(&info));
+        EXPECT_EQ(bool(info.fdwFlags & SIPF_ON), step.shown);
+        EXPECT_TRUE(info.fdwFlags & SIPF_DOCKED);
+        EXPECT_EQ(info.rcVisibleDesktop.bottom, step.visible.bottom);
+        EXPECT_EQ(info.rcVisibleDesktop.right, step.visible.right);
+        EXPECT_EQ(info.rcVisibleDesktop.top, 0);
+        EXPECT_EQ(info.rcSipRect.top, 480);
+        EXPECT_EQ(info.rcSipRect.bottom, 640);
+        EXPECT_EQ(info.rcSipRect.right, 480);
+    }
+    SetLastError(0);
+    EXPECT_FALSE(SipShowIM(SIPF_DOCKED));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+}
+
+TEST(SipGetInfo, FollowsTheScreenWhenItTurns) {
+    TestDevice device(TestDeviceOptions{.width = 240, .height = 320, .dpi = 96});
+    device.device().rotate();
+    SIPINFO info = sipInfoOfSize(sizeof(SIPINFO));
+    ASSERT_TRUE(SipGetInfo(&info));
+    EXPECT_EQ(info.rcSipRect.right, 320);
+    EXPECT_EQ(info.rcSipRect.bottom, 240);
+    EXPECT_EQ(info.rcSipRect.top, 160);
+}
+
+TEST(SHFullScreen, RefusesANullWindow) {
+    TestDevice device;
+    SetLastError(0);
+    EXPECT_FALSE(SHFullScreen(nullptr, SHFS_HIDETASKBAR));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_WINDOW_HANDLE));
+    EXPECT_TRUE(SHInitExtraControls());
+}
+
+TEST(ShellPowerOffRequest, IsLoggedWithItsArguments) {
+    TestDevice device;
+    EXPECT_TRUE(wince_ShellPowerOffRequest(8, 0));
+    auto events = device.events("shell-power-off");
+    ASSERT_EQ(events.size(), 1u);
+    const auto& args = events[0]["args"].asArray();
+    ASSERT_EQ(args.size(), 2u);
+    EXPECT_EQ(args[0].asInteger(), 8);
+    EXPECT_EQ(args[1].asInteger(), 0);
+}
+
+} // namespace
