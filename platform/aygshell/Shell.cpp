@@ -1,6 +1,7 @@
 // The shell extensions of aygshell.dll: full-screen windows, the extra controls, and the
 // shell's power-off request that aygshell exports by ordinal only.
 #include <aygshell.h>
+#include <windows.h>
 
 #include "platform/device/Device.h"
 
@@ -18,9 +19,9 @@ bool contradicts(DWORD state, DWORD show, DWORD hide) {
 extern "C" {
 
 // The simulated device draws no task bar, input panel button or start icon, so there is
-// nothing to hide or show; the call checks its arguments as the shell does.
+// nothing to hide or show; the call checks its window and flags as the shell does.
 BOOL WINAPI SHFullScreen(HWND hwnd, DWORD state) {
-    if (!hwnd) {
+    if (!IsWindow(hwnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }

@@ -2,6 +2,8 @@
 // device's screen.
 #include "Surface.h"
 
+#include <windows.h>
+
 namespace wince::ddraw {
 
 namespace {
@@ -38,8 +40,9 @@ private:
 };
 
 HRESULT DirectDraw::SetCooperativeLevel(HWND hwnd, DWORD flags) {
-    // A window is required only to take over the whole screen.
-    if ((flags & ~cooperativeLevels) || ((flags & DDSCL_FULLSCREEN) && !hwnd)) {
+    // A window is required only to take over the whole screen; one that is given must exist.
+    if ((flags & ~cooperativeLevels) || ((flags & DDSCL_FULLSCREEN) && !hwnd) ||
+        (hwnd && !IsWindow(hwnd))) {
         return DDERR_INVALIDPARAMS;
     }
     state_->cooperativeLevelSet = true;

@@ -1,5 +1,6 @@
 // The shell extensions: the input panel calls, full-screen requests and the power-off request.
 #include <aygshell.h>
+#include <windows.h>
 
 #include "platform/device/TestDevice.h"
 
@@ -77,11 +78,41 @@ TEST(SipGetInfo, FollowsTheScreenWhenItTurns) {
     EXPECT_EQ(info.rcSipRect.top, 160);
 }
 
-TEST(SHFullScreen, RefusesANullWindow) {
+HWND makeWindow() {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpszClassName = u"ShellTest";
+    RegisterClassW(&windowClass);
+    return CreateWindowExW(0, u"ShellTest", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                           nullptr);
+}
+
+TEST(SHFullScreen, TakesAWindowAndFlagsThatAgree) {
     TestDevice device;
-    SetLastError(0);
-    EXPECT_FALSE(SHFullScreen(nullptr, SHFS_HIDETASKBAR));
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_WINDOW_HANDLE));
+    HWND window = makeWindow();
+    ASSERT_NE(window, nullptr);
+    HWND gone = makeWindow();
+    DestroyWindow(gone);
+    struct Case {
+        const char* name;
+        HWND hwnd;
+        DWORD state;
+        DWORD error; // 0: the call succeeds
+    } cases[] = {
+        {"hide the task bar and the input button", window, SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON,
+         0},
+        {"nothing to change", window, 0, 0},
+        {"show and hide the task bar", window, SHFS_SHOWTASKBAR | SHFS_HIDETASKBAR,
+         ERROR_INVALID_PARAMETER},
+        {"an unknown flag", window, 0x100, ERROR_INVALID_PARAMETER},
+        {"no window", nullptr, SHFS_HIDETASKBAR, ERROR_INVALID_WINDOW_HANDLE},
+        {"a destroyed window", gone, SHFS_HIDETASKBAR, ERROR_INVALID_WINDOW_HANDLE},
+    };
+    for (const auto& c : cases) {
+        SetLastError(0xdeadbeef);
+        EXPECT_EQ(SHFullScreen(c.hwnd, c.state), c.error == 0) << c.name;
+        EXPECT_EQ(GetLastError(), c.error ? c.error : 0xdeadbeef) << c.name;
+    }
     EXPECT_TRUE(SHInitExtraControls());
 }
 

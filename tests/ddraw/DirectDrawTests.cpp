@@ -310,6 +310,30 @@ TEST_F(DirectDrawTest, OneDCAtATime) {
     EXPECT_EQ(primary->ReleaseDC(second), DD_OK);
 }
 
+TEST_F(DirectDrawTest, ThePrimarysDCShowsAndDrawsOnTheScreen) {
+    HDC hdc = nullptr;
+    ASSERT_EQ(primary->GetDC(&hdc), DD_OK);
+    EXPECT_EQ(GetPixel(hdc, 5, 5), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(hdc, 200, 5), RGB(0, 0, 255));
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    RECT area{10, 10, 20, 20};
+    ASSERT_TRUE(FillRect(hdc, &area, green));
+    EXPECT_EQ(device.pixel565(10, 10), 0x07E0);
+    EXPECT_EQ(device.pixel565(19, 19), 0x07E0);
+    EXPECT_EQ(device.pixel565(20, 19), 0xF800);
+    EXPECT_EQ(primary->ReleaseDC(hdc), DD_OK);
+
+    // After a turn and a restore the DC covers the screen's new shape.
+    device.device().rotate();
+    ASSERT_EQ(directDraw->RestoreAllSurfaces(), DD_OK);
+    ASSERT_EQ(primary->GetDC(&hdc), DD_OK);
+    RECT right{300, 0, 320, 10};
+    ASSERT_TRUE(FillRect(hdc, &right, green));
+    EXPECT_EQ(device.pixel565(319, 9), 0x07E0);
+    EXPECT_EQ(primary->ReleaseDC(hdc), DD_OK);
+    DeleteObject(green);
+}
+
 TEST_F(DirectDrawTest, AnOverlaysDCHoldsItsPixels) {
     createOverlay(6, 10);
     HDC hdc = nullptr;
@@ -388,6 +412,17 @@ TEST(DirectDraw, CreationAndCooperativeLevelErrors) {
         << "taking over the screen needs a window";
     EXPECT_EQ(directDraw->SetCooperativeLevel(nullptr, 0x100), DDERR_INVALIDPARAMS);
     EXPECT_EQ(directDraw->CreateSurface(&desc, &surface, nullptr), DDERR_NOCOOPERATIVELEVELSET);
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpszClassName = u"DirectDrawTest";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowExW(0, u"DirectDrawTest", u"", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(directDraw->SetCooperativeLevel(window, DDSCL_FULLSCREEN), DD_OK);
+    DestroyWindow(window);
+    EXPECT_EQ(directDraw->SetCooperativeLevel(window, DDSCL_NORMAL), DDERR_INVALIDPARAMS)
+        << "a window that is gone";
     EXPECT_EQ(directDraw->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
     EXPECT_EQ(directDraw->CreateSurface(&desc, &surface, nullptr), DD_OK);
     DDSURFACEDESC mode{};
