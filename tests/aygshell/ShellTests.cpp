@@ -116,9 +116,16 @@ TEST(SHFullScreen, TakesAWindowAndFlagsThatAgree) {
     EXPECT_TRUE(SHInitExtraControls());
 }
 
-TEST(ShellPowerOffRequest, IsLoggedWithItsArguments) {
+TEST(ShellPowerOffRequest, IsAygshellsOrdinal2011AndIsLoggedWithItsArguments) {
     TestDevice device;
-    EXPECT_TRUE(wince_ShellPowerOffRequest(8, 0));
+    HMODULE aygshell = LoadLibraryW(u"aygshell.dll");
+    ASSERT_NE(aygshell, nullptr);
+    using PowerOffRequest = BOOL(WINAPI*)(DWORD, DWORD);
+    // A plain function pointer type in between, as callers of GetProcAddressW cast.
+    auto request = reinterpret_cast<PowerOffRequest>(
+        reinterpret_cast<void (*)()>(GetProcAddressW(aygshell, MAKEINTRESOURCE(2011))));
+    ASSERT_EQ(request, &wince_ShellPowerOffRequest);
+    EXPECT_TRUE(request(8, 0));
     auto events = device.events("shell-power-off");
     ASSERT_EQ(events.size(), 1u);
     const auto& args = events[0]["args"].asArray();
