@@ -19,6 +19,7 @@ struct Command {
 int createDevice(const CommandLine& line);
 int runProgram(const CommandLine& line);
 int holdPowerButton(const CommandLine& line);
+int editRegistry(const CommandLine& line);
 
 // Prints "wmsim: MESSAGE" on standard error and returns exitFailure.
 int fail(const std::string& message);

@@ -1,5 +1,6 @@
 // wmsim create: lays out a new device folder.
 #include "Commands.h"
+#include "DeviceSession.h"
 #include "HomeScreen.h"
 #include "Shortcut.h"
 
@@ -133,6 +134,22 @@ bool layOut(const NewDevice& device, std::string* error) {
     return device.config.save(device.root / "device.json", error);
 }
 
+// Opening the registry once makes its store, so a new device has an empty registry.
+bool createEmptyRegistry(const fs::path& root, std::string* error) {
+    auto session = DeviceSession::attach(root, error);
+    if (!session) {
+        return false;
+    }
+    HKEY key = nullptr;
+    LONG result = RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"", 0, KEY_READ, &key);
+    if (result != ERROR_SUCCESS) {
+        *error = "cannot create the registry: " + errorText(DWORD(result));
+        return false;
+    }
+    RegCloseKey(key);
+    return true;
+}
+
 // Removes what a failed creation made, leaving a folder that was there before as it was.
 void removeLayout(const fs::path& root, bool folderExisted) {
     std::error_code ignored;
@@ -157,7 +174,7 @@ int createDevice(const CommandLine& line) {
         return fail(error);
     }
     bool folderExisted = fs::exists(device.root);
-    if (!layOut(device, &error)) {
+    if (!layOut(device, &error) || !createEmptyRegistry(device.root, &error)) {
         removeLayout(device.root, folderExisted);
         return fail(error);
     }

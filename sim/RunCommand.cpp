@@ -1,11 +1,11 @@
 // wmsim run and wmsim power: a program started on the device, by its path or by the power
 // button's shortcut.
 #include "Commands.h"
-#include "DevicePaths.h"
+#include "DeviceFiles.h"
+#include "DeviceSession.h"
 #include "ProgramRunner.h"
 #include "Shortcut.h"
 
-#include "platform/device/DeviceConfig.h"
 #include "platform/device/Script.h"
 #include "platform/kernel/Unicode.h"
 
@@ -42,11 +42,6 @@ bool readText(const fs::path& file, std::string& text) {
 
 // Checks what the child would otherwise only find when it starts.
 bool prepareRun(const CommandLine& line, ProgramRun& run, std::string* error) {
-    run.root = line.argument(0);
-    if (!wince::device::DeviceConfig::load(run.root / "device.json", error)) {
-        *error = run.root.string() + " is not a device: " + *error;
-        return false;
-    }
     if (line.has("--window") && line.has("--headless")) {
         *error = "--window and --headless exclude each other";
         return false;
@@ -71,12 +66,13 @@ bool prepareRun(const CommandLine& line, ProgramRun& run, std::string* error) {
 }
 
 bool findProgram(ProgramRun& run, std::string* error) {
-    auto host = findOnDevice(run.root, run.devicePath);
-    if (!host || !fs::is_regular_file(*host)) {
-        *error = "there is no program " + wince::toUtf8(run.devicePath) + " on the device";
+    std::string reason = "it is a folder";
+    if (!hostFileOf(run.devicePath, run.hostProgram, &reason) ||
+        !fs::is_regular_file(run.hostProgram)) {
+        *error = "there is no program " + wince::toUtf8(run.devicePath) + " on the device (" +
+                 reason + ")";
         return false;
     }
-    run.hostProgram = *host;
     return true;
 }
 
@@ -107,10 +103,9 @@ std::vector<std::string> splitArguments(const std::string& text) {
 }
 
 bool readPowerShortcut(ProgramRun& run, std::string* error) {
-    std::string text;
-    auto file = findOnDevice(run.root, powerButtonShortcut);
-    if (!file || !readText(*file, text)) {
-        *error = "the device has no power button shortcut " + wince::toUtf8(powerButtonShortcut);
+    std::string text, reason;
+    if (!readDeviceFile(powerButtonShortcut, text, &reason)) {
+        *error = "the device has no power button shortcut: " + reason;
         return false;
     }
     auto shortcut = parseShortcut(text, error);
@@ -127,25 +122,35 @@ bool readPowerShortcut(ProgramRun& run, std::string* error) {
     return true;
 }
 
-} // namespace
-
-int runProgram(const CommandLine& line) {
+// Everything about the run is found out while attached to the device; the program then runs
+// on its own.
+int startOnDevice(const CommandLine& line, bool fromShortcut) {
     ProgramRun run;
+    if (!fromShortcut) {
+        run.devicePath = wince::fromUtf8(line.argument(1));
+    }
+    run.root = line.argument(0);
     std::string error;
-    run.devicePath = wince::fromUtf8(line.argument(1));
-    if (!prepareRun(line, run, &error) || !findProgram(run, &error)) {
-        return fail(error);
+    {
+        auto session = DeviceSession::attach(run.root, &error);
+        if (!session || !prepareRun(line, run, &error)) {
+            return fail(error);
+        }
+        if (fromShortcut ? !readPowerShortcut(run, &error) : !findProgram(run, &error)) {
+            return fail(error);
+        }
     }
     return runOnDevice(run);
 }
 
+} // namespace
+
+int runProgram(const CommandLine& line) {
+    return startOnDevice(line, false);
+}
+
 int holdPowerButton(const CommandLine& line) {
-    ProgramRun run;
-    std::string error;
-    if (!prepareRun(line, run, &error) || !readPowerShortcut(run, &error)) {
-        return fail(error);
-    }
-    return runOnDevice(run);
+    return startOnDevice(line, true);
 }
 
 } // namespace wmsim

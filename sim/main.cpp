@@ -26,6 +26,13 @@ const Command commands[] = {
      {"run DIR PROGRAM [--window | --headless] [--script FILE] [--log FILE]", 2, 2, runValues,
       runFlags},
      runProgram},
+    {"reg",
+     {"reg DIR query KEY [VALUE] | set KEY VALUE TYPE DATA | delete KEY [VALUE] | export [KEY]",
+      2,
+      6,
+      {},
+      {}},
+     editRegistry},
 };
 
 void printUsage(FILE* out) {

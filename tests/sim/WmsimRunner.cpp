@@ -1,5 +1,7 @@
 #include "WmsimRunner.h"
 
+#include "platform/device/Device.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -116,6 +118,22 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
         }
     }
     return files;
+}
+
+AttachedDevice::AttachedDevice(const fs::path& root) {
+    wince::device::AttachOptions options;
+    options.root = root;
+    options.runEnd = wince::device::RunEnd::Return;
+    options.loadHomeScreen = false;
+    options.logExit = false;
+    std::string error;
+    if (!wince::device::Device::attach(options, &error)) {
+        throw std::runtime_error(error);
+    }
+}
+
+AttachedDevice::~AttachedDevice() {
+    wince::device::Device::detach();
 }
 
 fs::path probeProgram() {

@@ -41,6 +41,16 @@ void writeFile(const std::filesystem::path& file, const std::string& bytes);
 // Every file under a folder with its bytes, by path relative to the folder.
 std::map<std::string, std::string> snapshot(const std::filesystem::path& folder);
 
+// Attaches the test process to a device folder that wmsim made, so that the test can look at
+// it through the platform (registry, files); detaches when it goes.
+class AttachedDevice {
+public:
+    explicit AttachedDevice(const std::filesystem::path& root);
+    ~AttachedDevice();
+    AttachedDevice(const AttachedDevice&) = delete;
+    AttachedDevice& operator=(const AttachedDevice&) = delete;
+};
+
 // The probe program of these tests (see ProbeProgram.cpp) and wmsim itself.
 std::filesystem::path probeProgram();
 std::filesystem::path wmsimProgram();

@@ -1,0 +1,31 @@
+// wmsim's own connection to a device: this process attaches to it, headless and with nothing
+// logged, and then uses the platform's files, registry and modules as the device's own tools
+// (such as its installer) do.
+#pragma once
+
+#include <windows.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace wmsim {
+
+class DeviceSession {
+public:
+    // Nothing, with the reason, when the folder is not a usable device.
+    static std::unique_ptr<DeviceSession> attach(const std::filesystem::path& root,
+                                                 std::string* error);
+    ~DeviceSession();
+    DeviceSession(const DeviceSession&) = delete;
+    DeviceSession& operator=(const DeviceSession&) = delete;
+
+private:
+    DeviceSession() = default;
+};
+
+// The platform's text for an error code, without its line break, e.g. "The system cannot find
+// the file specified."
+std::string errorText(DWORD code);
+
+} // namespace wmsim
