@@ -19,6 +19,18 @@ void reportPlacement(HWND hwnd, const WINDOWPOS* position) {
     }
 }
 
+// Fills the area being erased with the class's background brush; without one nothing is erased.
+LRESULT eraseWithClassBrush(HWND hwnd, HDC hdc) {
+    HBRUSH brush = findWindow(hwnd)->windowClass->background;
+    if (!brush || !hdc) {
+        return 0;
+    }
+    for (const RECT& rect : areaToErase(hwnd)) {
+        FillRect(hdc, &rect, brush);
+    }
+    return 1;
+}
+
 } // namespace
 
 } // namespace wince::user
@@ -35,9 +47,14 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;
-    case WM_PAINT:
-        ValidateRect(hwnd, nullptr);
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        BeginPaint(hwnd, &paint);
+        EndPaint(hwnd, &paint);
         return 0;
+    }
+    case WM_ERASEBKGND:
+        return eraseWithClassBrush(hwnd, reinterpret_cast<HDC>(wParam));
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE) {
             SetFocus(hwnd);

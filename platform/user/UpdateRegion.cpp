@@ -101,17 +101,6 @@ BOOL WINAPI ValidateRect(HWND hwnd, const RECT* rect) {
     return TRUE;
 }
 
-BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
-    Window* window = windowOrError(hwnd);
-    if (!window) {
-        return FALSE;
-    }
-    if (rect) {
-        *rect = window->updateRegion.bounds();
-    }
-    return !window->updateRegion.empty();
-}
-
 BOOL WINAPI UpdateWindow(HWND hwnd) {
     Window* window = windowOrError(hwnd);
     if (!window) {

@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace wince::user {
 
@@ -42,6 +43,9 @@ void validate(HWND hwnd, const RECT* rect);
 void clearUpdateRegions(HWND hwnd);
 // Invalidates what the windows behind `source` show of a screen area it no longer covers.
 void exposeBehind(HWND source, const RECT& screenArea);
+
+// Erasing (Painting.cpp): the rectangles WM_ERASEBKGND should fill, in client coordinates.
+std::vector<RECT> areaToErase(HWND hwnd);
 
 // Activation and focus (Activation.cpp).
 void activate(HWND hwnd);

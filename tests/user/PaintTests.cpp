@@ -17,16 +17,6 @@ RECT updateRect(HWND hwnd) {
     return rect;
 }
 
-::testing::AssertionResult sameRect(const RECT& actual, const RECT& expected) {
-    if (EqualRect(&actual, &expected)) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure()
-           << "{" << actual.left << "," << actual.top << "," << actual.right << "," << actual.bottom
-           << "} instead of {" << expected.left << "," << expected.top << "," << expected.right
-           << "," << expected.bottom << "}";
-}
-
 } // namespace
 
 class Painting : public UserTest {};
@@ -89,7 +79,7 @@ TEST_F(Painting, UpdateWindowPaintsAtOnceOnlyWhenSomethingIsInvalid) {
     HWND hwnd = create({0, 0, 20, 20}, WS_POPUP | WS_VISIBLE);
     forget();
     UpdateWindow(hwnd);
-    EXPECT_THAT(messagesTo(hwnd), ElementsAre("WM_PAINT"));
+    EXPECT_THAT(messagesTo(hwnd), ElementsAre("WM_PAINT", "WM_ERASEBKGND"));
     forget();
     UpdateWindow(hwnd);
     EXPECT_THAT(messagesTo(hwnd), IsEmpty());

@@ -56,7 +56,17 @@ std::string messageName(UINT message) {
     return "message " + std::to_string(message);
 }
 
-UserTest::UserTest() {
+::testing::AssertionResult sameRect(const RECT& actual, const RECT& expected) {
+    if (EqualRect(&actual, &expected)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "{" << actual.left << "," << actual.top << "," << actual.right << "," << actual.bottom
+           << "} instead of {" << expected.left << "," << expected.top << "," << expected.right
+           << "," << expected.bottom << "}";
+}
+
+UserTest::UserTest(TestDeviceOptions options) : test(std::move(options)) {
     log.clear();
     responder = nullptr;
     WNDCLASSW windowClass{};

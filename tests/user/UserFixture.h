@@ -24,10 +24,11 @@ struct Received {
 using Responder = std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)>;
 
 std::string messageName(UINT message);
+::testing::AssertionResult sameRect(const RECT& actual, const RECT& expected);
 
 class UserTest : public ::testing::Test {
 protected:
-    UserTest();
+    explicit UserTest(TestDeviceOptions options = {});
 
     HWND create(RECT rect, DWORD style = WS_POPUP, DWORD exStyle = 0, HWND parent = nullptr,
                 LPVOID createParams = nullptr);
