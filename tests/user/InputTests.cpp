@@ -169,6 +169,18 @@ TEST_F(Input, ARotationResizesFullScreenWindowsAndTellsEveryWindow) {
     EXPECT_TRUE(GetUpdateRect(box, &update, FALSE));
 }
 
+TEST_F(Input, TouchesOfANewlyAttachedDeviceStillArrive) {
+    HWND page = createFullScreen();
+    ShowWindow(page, SW_SHOW);
+    ValidateRect(page, nullptr);
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE); // the first device has its sink now
+    TestDevice second;
+    second.script().tap(10, 20);
+    auto fetched = pump([](const MSG& msg) { return msg.message == WM_LBUTTONUP; });
+    EXPECT_THAT(fetched, ElementsAre("WM_LBUTTONDOWN", "WM_LBUTTONUP"));
+}
+
 TEST_F(Input, ClosingTheSimulatorsWindowEndsTheRun) {
     closeSimulatorWindow();
     MSG msg;

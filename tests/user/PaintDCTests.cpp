@@ -21,14 +21,8 @@ protected:
 
     // A window of a class that erases with a red brush.
     HWND createRedWindow(RECT rect) {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.hbrBackground = CreateSolidBrush(RGB(255, 0, 0));
-        windowClass.lpszClassName = u"Red";
-        RegisterClassW(&windowClass);
-        return CreateWindowExW(0, u"Red", nullptr, WS_POPUP, rect.left, rect.top,
-                               rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
-                               nullptr, nullptr);
+        registerClass(u"Red", CreateSolidBrush(RGB(255, 0, 0)));
+        return create(rect, WS_POPUP, 0, nullptr, nullptr, u"Red");
     }
 
     void dispatchPaint() {
@@ -142,4 +136,48 @@ TEST_F(PaintDCs, GetUpdateRgnCopiesTheRegionAndErasesOnRequest) {
     EXPECT_EQ(GetUpdateRgn(hwnd, reinterpret_cast<HRGN>(hwnd), FALSE), ERROR);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
     DeleteObject(region);
+}
+
+// The display window's way: its activation takes the foreground and the focus, the focus shows
+// and updates it, its paint reads the update region and validates, and it never erases.
+TEST_F(PaintDCs, AWindowThatNeverErasesLeavesTheScreenAsItWas) {
+    registerClass(u"Display", static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HWND hwnd = create({0, 0, 480, 640}, WS_POPUP, WS_EX_TOPMOST, nullptr, nullptr, u"Display");
+    respond([](HWND hwnd, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+        switch (message) {
+        case WM_ACTIVATE:
+            if (wParam != WA_INACTIVE) {
+                SetForegroundWindow(reinterpret_cast<HWND>(reinterpret_cast<uintptr_t>(hwnd) | 1));
+                SetFocus(hwnd);
+            }
+            return 0;
+        case WM_SETFOCUS:
+            ShowWindow(hwnd, SW_SHOW);
+            UpdateWindow(hwnd);
+            return 0;
+        case WM_PAINT: {
+            HRGN region = CreateRectRgn(0, 0, 0, 0);
+            GetUpdateRgn(hwnd, region, TRUE);
+            DeleteObject(region);
+            PAINTSTRUCT paint;
+            BeginPaint(hwnd, &paint);
+            EndPaint(hwnd, &paint);
+            return 1;
+        }
+        case WM_ERASEBKGND:
+            return 1;
+        }
+        return std::nullopt;
+    });
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    UpdateWindow(hwnd);
+    SetFocus(hwnd);
+    EXPECT_THAT(
+        messagesTo(hwnd, {WM_CREATE}),
+        ElementsAre("WM_SHOWWINDOW", "WM_ACTIVATE", "WM_SETFOCUS", "WM_PAINT", "WM_ERASEBKGND"));
+    EXPECT_EQ(GetFocus(), hwnd);
+    EXPECT_EQ(test.shownPixel(10, 10), black);
+    EXPECT_EQ(test.shownPixel(479, 639), black);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) << "nothing left to paint";
 }

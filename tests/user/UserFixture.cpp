@@ -69,16 +69,22 @@ std::string messageName(UINT message) {
 UserTest::UserTest(TestDeviceOptions options) : test(std::move(options)) {
     log.clear();
     responder = nullptr;
+    registerClass(className, nullptr);
+}
+
+void UserTest::registerClass(LPCWSTR name, HBRUSH background) {
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = recordingProcedure;
-    windowClass.lpszClassName = className;
+    windowClass.hbrBackground = background;
+    windowClass.lpszClassName = name;
     if (!RegisterClassW(&windowClass)) {
-        ADD_FAILURE() << "cannot register the test class";
+        ADD_FAILURE() << "cannot register a test class";
     }
 }
 
-HWND UserTest::create(RECT rect, DWORD style, DWORD exStyle, HWND parent, LPVOID createParams) {
-    HWND hwnd = CreateWindowExW(exStyle, className, u"test", style, rect.left, rect.top,
+HWND UserTest::create(RECT rect, DWORD style, DWORD exStyle, HWND parent, LPVOID createParams,
+                      LPCWSTR windowClass) {
+    HWND hwnd = CreateWindowExW(exStyle, windowClass, u"test", style, rect.left, rect.top,
                                 rect.right - rect.left, rect.bottom - rect.top, parent, nullptr,
                                 nullptr, createParams);
     EXPECT_NE(hwnd, nullptr);

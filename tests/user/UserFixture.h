@@ -30,8 +30,10 @@ class UserTest : public ::testing::Test {
 protected:
     explicit UserTest(TestDeviceOptions options = {});
 
+    // Another class whose windows record their messages too.
+    static void registerClass(LPCWSTR name, HBRUSH background);
     HWND create(RECT rect, DWORD style = WS_POPUP, DWORD exStyle = 0, HWND parent = nullptr,
-                LPVOID createParams = nullptr);
+                LPVOID createParams = nullptr, LPCWSTR windowClass = className);
     HWND createFullScreen() { return create({0, 0, 480, 640}); }
 
     // Names of the messages a window received, in order, leaving out the ones in `ignored`.
