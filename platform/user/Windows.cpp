@@ -89,6 +89,32 @@ void destroy(HWND hwnd) {
     release(hwnd);
 }
 
+bool canCreate(const WindowClass* windowClass, HWND parent, DWORD style) {
+    if (!windowClass) {
+        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+        return false;
+    }
+    if (parent && !windowOrError(parent)) {
+        return false;
+    }
+    if ((style & WS_CHILD) && !parent) {
+        SetLastError(ERROR_TLW_WITH_WSCHILD);
+        return false;
+    }
+    return true;
+}
+
+// A window procedure answering WM_CREATE with -1 fails the creation; the window goes away again.
+bool sendCreate(HWND hwnd, CREATESTRUCTW& create) {
+    if (sendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+        if (findWindow(hwnd)) {
+            destroy(hwnd);
+        }
+        return false;
+    }
+    return findWindow(hwnd) != nullptr;
+}
+
 bool titleMatches(const Window& window, LPCWSTR className, LPCWSTR windowName) {
     if (className && classes().find(className) != window.windowClass) {
         return false;
@@ -108,15 +134,7 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
                             int x, int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID createParams) {
     WindowClass* windowClass = classes().find(className);
-    if (!windowClass) {
-        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
-        return nullptr;
-    }
-    if (parent && !windowOrError(parent)) {
-        return nullptr;
-    }
-    if ((style & WS_CHILD) && !parent) {
-        SetLastError(ERROR_TLW_WITH_WSCHILD);
+    if (!canCreate(windowClass, parent, style)) {
         return nullptr;
     }
     attachedDevice();
@@ -138,13 +156,7 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
                          windowName,
                          className,
                          exStyle};
-    if (sendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
-        if (findWindow(hwnd)) {
-            destroy(hwnd);
-        }
-        return nullptr;
-    }
-    if (!findWindow(hwnd)) {
+    if (!sendCreate(hwnd, create)) {
         return nullptr;
     }
     if (style & WS_VISIBLE) {
