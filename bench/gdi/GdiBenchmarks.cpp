@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int frameWidth = 480, frameHeight = 640; // VGA
-constexpr int imageWidth = 400, imageHeight = 77;   // a slider's strip of the skin
+constexpr int imageWidth = 400, imageHeight = 77;  // a slider's strip of the skin
 
 using Clock = std::chrono::steady_clock;
 
@@ -76,9 +76,8 @@ void FrameCopyThroughBitBlt(benchmark::State& state) {
     wince::test::TestDevice device;
     HDC screen = wince::gdi::createScreenDC(nullptr, {0, 0, frameWidth, frameHeight});
     MemoryDC frame(screen, frameWidth, frameHeight);
-    measure(state, size_t(frameWidth) * frameHeight * 2, [&] {
-        BitBlt(screen, 0, 0, frameWidth, frameHeight, frame.hdc, 0, 0, SRCCOPY);
-    });
+    measure(state, size_t(frameWidth) * frameHeight * 2,
+            [&] { BitBlt(screen, 0, 0, frameWidth, frameHeight, frame.hdc, 0, 0, SRCCOPY); });
     wince::gdi::releaseScreenDC(screen);
 }
 

@@ -1,5 +1,7 @@
 #include "Font.h"
 
+#include "SizedFace.h"
+
 namespace wince::gdi {
 
 Font::Font(const LOGFONTW& logFont) : GdiObject(OBJ_FONT), logFont_(logFont) {
@@ -7,5 +9,12 @@ Font::Font(const LOGFONTW& logFont) : GdiObject(OBJ_FONT), logFont_(logFont) {
 }
 
 Font::~Font() = default;
+
+SizedFace* Font::face() {
+    if (!face_) {
+        face_ = sizedFace(logFont_);
+    }
+    return face_.get();
+}
 
 } // namespace wince::gdi

@@ -18,6 +18,10 @@ inline std::ostream& operator<<(std::ostream& out, const RECT& rect) {
                << "}";
 }
 
+inline RECT shifted(const RECT& rect, int dx, int dy) {
+    return {rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
+}
+
 enum class Layout { Rgb555, Rgb565, Argb32 };
 
 // A top-down DIB section selected into its own memory DC.

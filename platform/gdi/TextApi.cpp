@@ -1,0 +1,168 @@
+// Fonts and text: CreateFontIndirectW, GetTextExtentPoint32W and DrawTextW, anti-aliased
+// through FreeType and blended in the text colour.
+#include "DeviceContext.h"
+#include "Font.h"
+#include "Geometry.h"
+#include "Raster.h"
+#include "SizedFace.h"
+#include "TextLayout.h"
+#include "platform/kernel/Unicode.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+using namespace wince::gdi;
+
+namespace {
+
+int floorHalf(int value) {
+    return value >= 0 ? value / 2 : -((-value + 1) / 2);
+}
+
+// The face of the DC's font; null, with an error, when no font file can be read.
+SizedFace* faceOf(DeviceContext& dc) {
+    auto* font = dynamic_cast<Font*>(findObject(dc.selected(OBJ_FONT)));
+    SizedFace* face = font ? font->face() : nullptr;
+    if (!face) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+    }
+    return face;
+}
+
+struct Pen {
+    const DrawTarget& pixels;
+    RECT clip;
+    const DeviceContext& dc;
+    SizedFace& face;
+};
+
+// One line with its top-left corner at (x, y), in buffer coordinates.
+void drawLine(const Pen& pen, const LaidOutText& laid, const TextLine& line, int x, int y) {
+    const PixelBuffer& buffer = pen.pixels.buffer;
+    if (pen.dc.backgroundMode == OPAQUE) {
+        RECT box = intersection({x, y, x + line.width, y + pen.face.height()}, pen.clip);
+        if (!isEmpty(box)) {
+            raster::fill(buffer, box, raster::pixelOf(buffer.format, pen.dc.backgroundColor));
+        }
+    }
+    int baseline = y + pen.face.ascent();
+    for (size_t i = line.begin; i < line.end; ++i) {
+        const Glyph& glyph = pen.face.glyph(laid.characters[i]);
+        raster::blendCoverage(buffer, pen.clip, x + glyph.left, baseline - glyph.top,
+                              glyph.coverage.data(), glyph.width, glyph.height, glyph.stride,
+                              pen.dc.textColor);
+        if (std::find(laid.underlined.begin(), laid.underlined.end(), i) != laid.underlined.end()) {
+            RECT underline =
+                intersection({x, baseline + 1, x + glyph.advance, baseline + 2}, pen.clip);
+            if (!isEmpty(underline)) {
+                raster::fill(buffer, underline, raster::pixelOf(buffer.format, pen.dc.textColor));
+            }
+        }
+        x += glyph.advance;
+    }
+}
+
+int lineLeft(const RECT& rect, const TextLine& line, UINT format) {
+    if (format & DT_CENTER) {
+        return rect.left + floorHalf(rectWidth(rect) - line.width);
+    }
+    if (format & DT_RIGHT) {
+        return rect.right - line.width;
+    }
+    return rect.left;
+}
+
+// Vertical placement applies to a single line only, as on Windows.
+int textTop(const RECT& rect, int height, UINT format) {
+    if (!(format & DT_SINGLELINE)) {
+        return rect.top;
+    }
+    if (format & DT_VCENTER) {
+        return rect.top + floorHalf(rectHeight(rect) - height);
+    }
+    if (format & DT_BOTTOM) {
+        return rect.bottom - height;
+    }
+    return rect.top;
+}
+
+} // namespace
+
+extern "C" {
+
+HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font) {
+    if (!font) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return static_cast<HFONT>(makeObject<Font>(*font)->handle());
+}
+
+BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int length, LPSIZE size) {
+    DeviceContext* dc = findDC(hdc);
+    if (!dc) {
+        return FALSE;
+    }
+    if (length < 0 || (!text && length > 0) || !size) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::lock_guard guard(textLock());
+    SizedFace* face = faceOf(*dc);
+    if (!face) {
+        return FALSE;
+    }
+    int width = 0;
+    for (char32_t character : decodeUtf16({text, size_t(length)})) {
+        width += face->advance(character);
+    }
+    *size = {width, face->height()};
+    return TRUE;
+}
+
+// Returns the height of the text; with DT_VCENTER or DT_BOTTOM, the distance from the
+// rectangle's top to the bottom of the text.
+int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int length, LPRECT rect, UINT format) {
+    DeviceContext* dc = findDC(hdc);
+    if (!dc) {
+        return 0;
+    }
+    if (!text || !rect || length < -1) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::u16string_view view =
+        length == -1 ? wince::wideView(text) : std::u16string_view(text, size_t(length));
+    std::lock_guard guard(textLock());
+    SizedFace* face = faceOf(*dc);
+    if (!face) {
+        return 0;
+    }
+    LaidOutText laid =
+        layOutText(view, format, rectWidth(*rect), [face](char32_t c) { return face->advance(c); });
+    int height = int(laid.lines.size()) * face->height();
+    if (format & DT_CALCRECT) {
+        rect->right = rect->left + laid.widest;
+        rect->bottom = rect->top + height;
+        return height;
+    }
+    auto pixels = dc->target();
+    if (!pixels) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    RECT clip =
+        format & DT_NOCLIP ? pixels->clip : intersection(pixels->toBuffer(*rect), pixels->clip);
+    RECT area = pixels->toBuffer(*rect);
+    Pen pen{*pixels, clip, *dc, *face};
+    int top = textTop(area, height, format);
+    for (size_t i = 0; i < laid.lines.size(); ++i) {
+        const TextLine& line = laid.lines[i];
+        drawLine(pen, laid, line, lineLeft(area, line, format), top + int(i) * face->height());
+    }
+    bool placed = (format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM));
+    return placed ? top - area.top + height : height;
+}
+
+} // extern "C"
