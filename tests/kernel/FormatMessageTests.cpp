@@ -1,8 +1,8 @@
+#include "HeaderScan.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -30,36 +30,17 @@ std::u16string allocatedText(DWORD code, DWORD* result = nullptr) {
     return copy;
 }
 
-struct Code {
-    std::string name;
-    DWORD value;
-};
-
-// Every error code the layer can produce, read from the public header itself.
-std::vector<Code> errorCodesOfTheHeader() {
-    std::ifstream header(HALTORA_SOURCE_DIR "/platform/include/winerror.h");
-    std::regex define(R"(#define\s+(ERROR_\w+)\s+(\d+)L?)");
-    std::vector<Code> codes;
-    for (std::string line; std::getline(header, line);) {
-        std::smatch match;
-        if (std::regex_search(line, match, define)) {
-            codes.push_back({match[1], DWORD(std::stoul(match[2]))});
-        }
-    }
-    return codes;
-}
-
 } // namespace
 
 TEST(SystemMessages, EveryErrorCodeOfTheHeaderHasTextEndingInALineBreak) {
-    auto codes = errorCodesOfTheHeader();
+    auto codes = header_scan::errorCodes("winerror.h");
     ASSERT_FALSE(codes.empty()) << "winerror.h not read";
-    for (const auto& code : codes) {
+    for (const auto& [name, value] : codes) {
         DWORD length = 0;
-        auto text = allocatedText(code.value, &length);
-        EXPECT_GT(text.size(), 2u) << code.name << " has no text";
-        EXPECT_EQ(length, text.size()) << code.name;
-        EXPECT_TRUE(text.ends_with(u".\r\n")) << code.name << ": " << narrow(text);
+        auto text = allocatedText(DWORD(value), &length);
+        EXPECT_GT(text.size(), 2u) << name << " has no text";
+        EXPECT_EQ(length, text.size()) << name;
+        EXPECT_TRUE(text.ends_with(u".\r\n")) << name << ": " << narrow(text);
     }
 }
 

@@ -1,9 +1,7 @@
 #include "FileFixture.h"
+#include "HeaderScan.h"
 
 #include <dlfcn.h>
-
-#include <fstream>
-#include <regex>
 
 namespace fs = std::filesystem;
 
@@ -38,13 +36,10 @@ protected:
 // The functions the kernel's own headers declare, which coredll.dll must export.
 std::vector<std::string> kernelFunctionsOfTheHeaders() {
     std::vector<std::string> names;
-    std::regex declaration(R"(WINAPI\s+(\w+)\s*\()");
     for (auto header : {"winbase.h", "winnls.h", "winreg.h", "pm.h"}) {
-        std::ifstream in(std::string(HALTORA_SOURCE_DIR "/platform/include/") + header);
-        std::string text((std::istreambuf_iterator<char>(in)), {});
-        for (std::sregex_iterator it(text.begin(), text.end(), declaration), end; it != end; ++it) {
-            if ((*it)[1] != "WinMain")
-                names.push_back((*it)[1]);
+        for (auto& name : header_scan::functions(header)) {
+            if (name != "WinMain")
+                names.push_back(name);
         }
     }
     return names;
