@@ -43,15 +43,21 @@ bool transferAll(Transfer transfer, size_t bytes, DWORD* done) {
     return true;
 }
 
-int64_t positionFor(int64_t current, int64_t size, int64_t distance, DWORD moveMethod) {
-    switch (moveMethod) {
-    case FILE_BEGIN:
-        return distance;
-    case FILE_CURRENT:
-        return current + distance;
-    default:
-        return size + distance;
+// The position a move leads to, or the error that refuses it.
+DWORD targetPosition(const OpenFile& file, int64_t distance, DWORD moveMethod, int64_t& position) {
+    int64_t origin = 0;
+    if (moveMethod == FILE_CURRENT) {
+        origin = lseek(file.descriptor(), 0, SEEK_CUR);
+    } else if (moveMethod == FILE_END) {
+        struct stat info;
+        origin = fstat(file.descriptor(), &info) == 0 ? info.st_size : 0;
+    } else if (moveMethod != FILE_BEGIN) {
+        return ERROR_INVALID_PARAMETER;
     }
+    if (__builtin_add_overflow(origin, distance, &position)) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    return position < 0 ? ERROR_NEGATIVE_SEEK : ERROR_SUCCESS;
 }
 
 } // namespace
@@ -113,27 +119,19 @@ DWORD WINAPI SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DW
     if (!file) {
         return INVALID_SET_FILE_POINTER;
     }
-    if (moveMethod > FILE_END) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_SET_FILE_POINTER;
-    }
     int64_t move = distanceHigh
                        ? int64_t((uint64_t(uint32_t(*distanceHigh)) << 32) | uint32_t(distance))
                        : int64_t(distance);
-    int64_t current = lseek(file->descriptor(), 0, SEEK_CUR);
-    struct stat info;
-    fstat(file->descriptor(), &info);
-    int64_t position = positionFor(current, info.st_size, move, moveMethod);
-    if (position < 0) {
-        SetLastError(ERROR_NEGATIVE_SEEK);
-        return INVALID_SET_FILE_POINTER;
+    int64_t position = 0;
+    DWORD error = targetPosition(*file, move, moveMethod, position);
+    if (!error && !distanceHigh && position > int64_t(std::numeric_limits<uint32_t>::max() - 1)) {
+        error = ERROR_INVALID_PARAMETER;
     }
-    if (!distanceHigh && position > int64_t(std::numeric_limits<uint32_t>::max() - 1)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_SET_FILE_POINTER;
+    if (!error && lseek(file->descriptor(), position, SEEK_SET) < 0) {
+        error = wince::kernel::errorFromErrno(errno);
     }
-    if (lseek(file->descriptor(), position, SEEK_SET) < 0) {
-        failWithErrno();
+    if (error) {
+        SetLastError(error);
         return INVALID_SET_FILE_POINTER;
     }
     if (distanceHigh) {

@@ -68,6 +68,13 @@ TEST_F(FileIo, SixtyFourBitPositionsUseTheHighHalf) {
     EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_END), INVALID_SET_FILE_POINTER)
         << "a 32-bit caller cannot be told the position";
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    high = 0x7FFFFFFF; // beyond the largest position there is
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(SetFilePointer(file, -1, &high, FILE_END), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+    high = 0;
+    EXPECT_EQ(SetFilePointer(file, 0, &high, FILE_CURRENT), 0u);
+    EXPECT_EQ(high, 1) << "the pointer moved";
     CloseHandle(file);
 }
 
