@@ -26,56 +26,80 @@ bool overlaps(const DrawTarget& target, const RECT& targetRect, const DrawTarget
            !isEmpty(intersection(targetRect, sourceRect));
 }
 
-} // namespace
+// Both sides of a blend in buffer coordinates.
+struct BlendOperands {
+    DrawTarget target;
+    DrawTarget source;
+    RECT targetRect{};
+    RECT sourceRect{};
+};
 
-extern "C" {
-
-// As on Windows, the source rectangle must lie inside the source, sizes cannot be negative, and
-// a rectangle cannot be blended onto an overlapping part of its own surface.
-BOOL WINAPI AlphaBlend(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
-                       int sourceY, int sourceWidth, int sourceHeight, BLENDFUNCTION blend) {
+// Finds the DCs and checks the request, as Windows does: the source rectangle must lie inside
+// the source, sizes cannot be negative, and a rectangle cannot be blended onto an overlapping
+// part of its own surface. False, with the error set, when the blend cannot be done.
+bool prepare(HDC target, HDC source, const RECT& targetRect, const RECT& sourceRect,
+             const BLENDFUNCTION& blend, BlendOperands& operands) {
     DeviceContext* targetDC = findDC(target);
     DeviceContext* sourceDC = targetDC ? findDC(source) : nullptr;
     if (!sourceDC) {
-        return FALSE;
+        return false;
     }
     auto targetPixels = targetDC->target();
     auto sourcePixels = sourceDC->target();
     if (!targetPixels || !sourcePixels) {
         SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
+        return false;
     }
-    RECT sourceRect = offset({sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight},
-                             sourcePixels->origin.x, sourcePixels->origin.y);
-    RECT targetRect = targetPixels->toBuffer({x, y, x + width, y + height});
-    if (width < 0 || height < 0 || sourceWidth < 0 || sourceHeight < 0 ||
-        !contains(sourcePixels->clip, sourceRect) ||
-        !validBlend(blend, sourcePixels->buffer.format) ||
-        overlaps(*targetPixels, targetRect, *sourcePixels, sourceRect)) {
+    operands = {*targetPixels, *sourcePixels, targetPixels->toBuffer(targetRect),
+                sourcePixels->toBuffer(sourceRect)};
+    bool negative = targetRect.right < targetRect.left || targetRect.bottom < targetRect.top ||
+                    sourceRect.right < sourceRect.left || sourceRect.bottom < sourceRect.top;
+    if (negative || !contains(operands.source.clip, operands.sourceRect) ||
+        !validBlend(blend, operands.source.buffer.format) ||
+        overlaps(operands.target, operands.targetRect, operands.source, operands.sourceRect)) {
         SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
+        return false;
     }
-    if (width == 0 || height == 0 || sourceWidth == 0 || sourceHeight == 0) {
-        return TRUE;
-    }
-    RECT clip = intersection(targetRect, targetPixels->clip);
-    if (isEmpty(clip)) {
-        return TRUE;
-    }
-    raster::Blend how{blend.SourceConstantAlpha, bool(blend.AlphaFormat & AC_SRC_ALPHA)};
-    const PixelBuffer& from = sourcePixels->buffer;
-    if (width == sourceWidth && height == sourceHeight) {
-        raster::alphaBlend(targetPixels->buffer, clip, from,
+    return true;
+}
+
+// Blends onto the visible part of the target; a source of another size is first stretched to
+// that part.
+void blendOnto(const BlendOperands& operands, const RECT& clip, raster::Blend how) {
+    const RECT& targetRect = operands.targetRect;
+    const RECT& sourceRect = operands.sourceRect;
+    const PixelBuffer& from = operands.source.buffer;
+    if (rectWidth(targetRect) == rectWidth(sourceRect) &&
+        rectHeight(targetRect) == rectHeight(sourceRect)) {
+        raster::alphaBlend(operands.target.buffer, clip, from,
                            {sourceRect.left + clip.left - targetRect.left,
                             sourceRect.top + clip.top - targetRect.top},
                            how);
-        return TRUE;
+        return;
     }
-    // Scaled: the source is first stretched to the part of the target that shows.
     raster::OwnedBuffer scaled(rectWidth(clip), rectHeight(clip), from.format);
     raster::stretch(scaled.view(), offset(targetRect, -clip.left, -clip.top),
                     scaled.view().bounds(), from, sourceRect, raster::MonoRule{});
-    raster::alphaBlend(targetPixels->buffer, clip, scaled.view(), {0, 0}, how);
+    raster::alphaBlend(operands.target.buffer, clip, scaled.view(), {0, 0}, how);
+}
+
+} // namespace
+
+extern "C" {
+
+BOOL WINAPI AlphaBlend(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
+                       int sourceY, int sourceWidth, int sourceHeight, BLENDFUNCTION blend) {
+    BlendOperands operands;
+    if (!prepare(target, source, {x, y, x + width, y + height},
+                 {sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight}, blend,
+                 operands)) {
+        return FALSE;
+    }
+    RECT clip = intersection(operands.targetRect, operands.target.clip);
+    if (isEmpty(clip) || isEmpty(operands.sourceRect)) {
+        return TRUE;
+    }
+    blendOnto(operands, clip, {blend.SourceConstantAlpha, bool(blend.AlphaFormat & AC_SRC_ALPHA)});
     return TRUE;
 }
 

@@ -134,6 +134,17 @@ bool stretchWithRop(const Operands& operands, const ScaledTransfer& transfer, ui
     return runRop3(staging, {clip, {0, 0}}, rop);
 }
 
+// A mask must be monochrome and cover the whole rectangle.
+Bitmap* findMask(HBITMAP mask, const RECT& maskRect) {
+    Bitmap* bitmap = findAs<Bitmap>(mask);
+    if (bitmap &&
+        (bitmap->format() != PixelFormat::Mono || !contains(bitmap->pixels().bounds(), maskRect))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return bitmap;
+}
+
 } // namespace
 
 extern "C" {
@@ -176,7 +187,7 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
 }
 
 // Where the mask bit is 1 the foreground operation (bits 16-23) applies, where it is 0 the
-// background one (bits 24-31). The mask must be monochrome and cover the whole rectangle.
+// background one (bits 24-31).
 BOOL WINAPI MaskBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
                     int sourceY, HBITMAP mask, int maskX, int maskY, DWORD rop4) {
     uint8_t foreground = ropIndex(rop4), background = uint8_t(rop4 >> 24);
@@ -187,13 +198,7 @@ BOOL WINAPI MaskBlt(HDC target, int x, int y, int width, int height, HDC source,
     Operands operands;
     Bitmap* maskBitmap = nullptr;
     if (!findOperands(target, source, needsSource, operands) || refuseNegative(width, height) ||
-        !(maskBitmap = findAs<Bitmap>(mask))) {
-        return FALSE;
-    }
-    RECT maskRect{maskX, maskY, maskX + width, maskY + height};
-    if (maskBitmap->format() != PixelFormat::Mono ||
-        !contains(maskBitmap->pixels().bounds(), maskRect)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        !(maskBitmap = findMask(mask, {maskX, maskY, maskX + width, maskY + height}))) {
         return FALSE;
     }
     Transfer transfer =

@@ -95,6 +95,20 @@ void compositeOver(const PixelBuffer& target, const RECT& rect, const PixelBuffe
     }
 }
 
+// A monochrome target is blended as black and white, then each pixel takes the nearer of them.
+void blendOntoMono(const PixelBuffer& target, const RECT& rect, const PixelBuffer& source,
+                   POINT origin, Blend blend) {
+    OwnedBuffer staged(rectWidth(rect), rectHeight(rect), PixelFormat::Argb32);
+    copy(staged.view(), staged.view().bounds(), target, {rect.left, rect.top}, MonoRule{});
+    alphaBlend(staged.view(), staged.view().bounds(), source, origin, blend);
+    for (int y = 0; y < rectHeight(rect); ++y) {
+        for (int x = 0; x < rectWidth(rect); ++x) {
+            COLORREF color = colorOf(PixelFormat::Argb32, readPixel(staged.view(), x, y));
+            writePixel(target, rect.left + x, rect.top + y, pixelOf(PixelFormat::Mono, color));
+        }
+    }
+}
+
 } // namespace
 
 void alphaBlend(const PixelBuffer& target, const RECT& rect, const PixelBuffer& source,
@@ -108,15 +122,7 @@ void alphaBlend(const PixelBuffer& target, const RECT& rect, const PixelBuffer& 
         copy(staged.view(), staged.view().bounds(), source, origin, blackAndWhite);
         alphaBlend(target, rect, staged.view(), {0, 0}, {blend.constantAlpha, false});
     } else if (target.format == PixelFormat::Mono) {
-        OwnedBuffer staged(rectWidth(rect), rectHeight(rect), PixelFormat::Argb32);
-        copy(staged.view(), staged.view().bounds(), target, {rect.left, rect.top}, blackAndWhite);
-        alphaBlend(staged.view(), staged.view().bounds(), source, origin, blend);
-        for (int y = 0; y < rectHeight(rect); ++y) {
-            for (int x = 0; x < rectWidth(rect); ++x) {
-                COLORREF color = colorOf(PixelFormat::Argb32, readPixel(staged.view(), x, y));
-                writePixel(target, rect.left + x, rect.top + y, pixelOf(PixelFormat::Mono, color));
-            }
-        }
+        blendOntoMono(target, rect, source, origin, blend);
     } else if (target.format == PixelFormat::Rgb565 && source.format == PixelFormat::Argb32 &&
                blend.perPixelAlpha) {
         eachRow<uint16_t, uint32_t>(target, rect, source, origin,

@@ -87,6 +87,27 @@ int textTop(const RECT& rect, int height, UINT format) {
     return rect.top;
 }
 
+// Draws laid-out text in its rectangle and returns DrawTextW's result.
+int drawLines(const DeviceContext& dc, SizedFace& face, const LaidOutText& laid, const RECT& rect,
+              UINT format) {
+    auto pixels = dc.target();
+    if (!pixels) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    RECT area = pixels->toBuffer(rect);
+    RECT clip = format & DT_NOCLIP ? pixels->clip : intersection(area, pixels->clip);
+    Pen pen{*pixels, clip, dc, face};
+    int height = int(laid.lines.size()) * face.height();
+    int top = textTop(area, height, format);
+    for (size_t i = 0; i < laid.lines.size(); ++i) {
+        const TextLine& line = laid.lines[i];
+        drawLine(pen, laid, line, lineLeft(area, line, format), top + int(i) * face.height());
+    }
+    bool placed = (format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM));
+    return placed ? top - area.top + height : height;
+}
+
 } // namespace
 
 extern "C" {
@@ -147,22 +168,7 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int length, LPRECT rect, UINT format
         rect->bottom = rect->top + height;
         return height;
     }
-    auto pixels = dc->target();
-    if (!pixels) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return 0;
-    }
-    RECT clip =
-        format & DT_NOCLIP ? pixels->clip : intersection(pixels->toBuffer(*rect), pixels->clip);
-    RECT area = pixels->toBuffer(*rect);
-    Pen pen{*pixels, clip, *dc, *face};
-    int top = textTop(area, height, format);
-    for (size_t i = 0; i < laid.lines.size(); ++i) {
-        const TextLine& line = laid.lines[i];
-        drawLine(pen, laid, line, lineLeft(area, line, format), top + int(i) * face->height());
-    }
-    bool placed = (format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM));
-    return placed ? top - area.top + height : height;
+    return drawLines(*dc, *face, laid, *rect, format);
 }
 
 } // extern "C"

@@ -258,3 +258,22 @@ TEST(AlphaBlend, TargetIsClippedAndTheSourceMustLieInside) {
     // Onto another part of the same bitmap is fine.
     EXPECT_TRUE(AlphaBlend(target.hdc(), 0, 0, 2, 2, target.hdc(), 2, 2, 2, 2, constant(128)));
 }
+
+TEST(AlphaBlend, MonochromeTakesPartAsBlackAndWhite) {
+    TestDevice device;
+    MonoCanvas mask(2, 1);
+    mask.setBit(1, 0, true);
+    Canvas target(2, 1, Layout::Rgb565);
+    target.fill(rgb565(0, 63, 0));
+    ASSERT_TRUE(AlphaBlend(target.hdc(), 0, 0, 2, 1, mask.hdc(), 0, 0, 2, 1, constant(128)));
+    EXPECT_EQ(target.at(0, 0), to565(over(of8888(0xFF000000), of565(rgb565(0, 63, 0)), 128)));
+    EXPECT_EQ(target.at(1, 0), to565(over(of8888(0xFFFFFFFF), of565(rgb565(0, 63, 0)), 128)));
+    // Onto monochrome: the blend is worked out in colour, then the nearer of black and white.
+    Canvas source(2, 1, Layout::Argb32);
+    source.set(0, 0, 0xFFFFFFFF); // opaque white
+    source.set(1, 0, 0x60606060); // a little white over black stays nearer black
+    MonoCanvas mono(2, 1);
+    ASSERT_TRUE(AlphaBlend(mono.hdc(), 0, 0, 2, 1, source.hdc(), 0, 0, 2, 1, perPixel(255)));
+    EXPECT_TRUE(mono.bit(0, 0));
+    EXPECT_FALSE(mono.bit(1, 0));
+}

@@ -183,3 +183,49 @@ TEST(Bitmap, CompatibleBitmapTakesTheFormatSelectedInTheDC) {
     DeleteDC(fresh);
     DeleteDC(holdingSection);
 }
+
+TEST(Bitmap, GivenBitsAreReadRowByRowInTwoByteUnits) {
+    TestDevice device;
+    HDC hdc = CreateCompatibleDC(nullptr);
+    // 10 pixels of 1 bit: 2 bytes a row, most significant bit first.
+    const uint8_t mask[] = {0b10100000, 0b01000000, 0b00000001, 0b10000000};
+    HBITMAP mono = CreateBitmap(10, 2, 1, 1, mask);
+    HGDIOBJ original = SelectObject(hdc, mono);
+    const char* rows[] = {"1010000001", "0000000110"};
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            COLORREF expected = rows[y][x] == '1' ? RGB(255, 255, 255) : RGB(0, 0, 0);
+            EXPECT_EQ(GetPixel(hdc, x, y), expected) << x << "," << y;
+        }
+    }
+    // 3 pixels of 16 bits need no padding; they are 5-6-5.
+    const uint16_t wide[] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0x8410};
+    HBITMAP colour = CreateBitmap(3, 2, 1, 16, wide);
+    SelectObject(hdc, colour);
+    EXPECT_EQ(GetPixel(hdc, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(hdc, 1, 0), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(hdc, 2, 0), RGB(0, 0, 255));
+    EXPECT_EQ(GetPixel(hdc, 0, 1), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(hdc, 2, 1), RGB(0x84, 0x82, 0x84));
+    // 32 bits keep every byte, alpha included.
+    const uint32_t premultiplied[] = {0x80402010, 0xFF00FF00};
+    HBITMAP image = CreateBitmap(2, 1, 1, 32, premultiplied);
+    SelectObject(hdc, image);
+    EXPECT_EQ(GetPixel(hdc, 0, 0), RGB(0x40, 0x20, 0x10));
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 2, -1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP copy = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC copyDC = CreateCompatibleDC(nullptr);
+    SelectObject(copyDC, copy);
+    BitBlt(copyDC, 0, 0, 2, 1, hdc, 0, 0, SRCCOPY);
+    EXPECT_EQ(static_cast<uint32_t*>(bits)[0], 0x80402010u);
+    EXPECT_EQ(static_cast<uint32_t*>(bits)[1], 0xFF00FF00u);
+    EXPECT_EQ(GetObjectW(image, 0, nullptr), int(sizeof(BITMAP)));
+    SelectObject(hdc, original);
+    DeleteDC(hdc);
+    DeleteDC(copyDC);
+    for (HBITMAP bitmap : {mono, colour, image, copy}) {
+        EXPECT_TRUE(DeleteObject(bitmap));
+    }
+}
