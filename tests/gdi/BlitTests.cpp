@@ -287,3 +287,33 @@ TEST(Blit, BadArgumentsAreRefusedAndTouchNothing) {
     EXPECT_TRUE(BitBlt(hdc, 0, 0, 1, 1, nullptr, 0, 0, WHITENESS));
     EXPECT_EQ(canvas.at(0, 0), 0xFFFFu);
 }
+
+TEST(Blit, OddWidthScreenTakesConversionsAndBlendsAtAnyColumn) {
+    wince::test::TestDeviceOptions options;
+    options.width = 241;
+    options.height = 20;
+    options.home = [](int, int) { return 0x000000u; };
+    TestDevice device(options);
+    HDC screen = wince::gdi::createScreenDC(nullptr, {0, 0, 241, 20});
+    // A 5-5-5 source converts on its way; an odd column and row make every row of the
+    // framebuffer start off the 4-byte grid pixman works on.
+    Canvas source(5, 3, Layout::Rgb555);
+    source.fill(rgb555(31, 0, 31));
+    ASSERT_TRUE(BitBlt(screen, 7, 3, 5, 3, source.hdc(), 0, 0, SRCCOPY));
+    Canvas half(5, 3, Layout::Rgb555);
+    half.fill(rgb555(0, 31, 0));
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 128, 0};
+    ASSERT_TRUE(AlphaBlend(screen, 237, 11, 5, 3, half.hdc(), 0, 0, 5, 3, blend));
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 241; ++x) {
+            uint16_t expected = 0;
+            if (x >= 7 && x < 12 && y >= 3 && y < 6) {
+                expected = rgb565(31, 0, 31);
+            } else if (x >= 237 && y >= 11 && y < 14) {
+                expected = rgb565(0, 32, 0); // 255 x 128 / 255 of green over black
+            }
+            ASSERT_EQ(device.pixel565(x, y), expected) << x << "," << y;
+        }
+    }
+    wince::gdi::releaseScreenDC(screen);
+}
