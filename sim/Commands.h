@@ -19,6 +19,8 @@ struct Command {
 int createDevice(const CommandLine& line);
 int runProgram(const CommandLine& line);
 int holdPowerButton(const CommandLine& line);
+int installPackage(const CommandLine& line);
+int uninstallPackage(const CommandLine& line);
 int editRegistry(const CommandLine& line);
 
 // Prints "wmsim: MESSAGE" on standard error and returns exitFailure.

@@ -114,10 +114,12 @@ bool checkFolderIsFree(const fs::path& root, std::string* error) {
 bool layOut(const NewDevice& device, std::string* error) {
     std::error_code failure;
     fs::path windows = device.root / "Windows";
-    fs::create_directories(windows, failure);
-    if (failure) {
-        *error = "cannot create " + windows.string() + ": " + failure.message();
-        return false;
+    for (const auto& folder : {windows, device.root / "Program Files"}) {
+        fs::create_directories(folder, failure);
+        if (failure) {
+            *error = "cannot create " + folder.string() + ": " + failure.message();
+            return false;
+        }
     }
     for (const auto& file : device.systemFiles) {
         if (!fs::copy_file(file, windows / file.filename(), failure)) {

@@ -73,6 +73,10 @@ bool findProgram(ProgramRun& run, std::string* error) {
                  reason + ")";
         return false;
     }
+    // The device's files know no permission to execute; a program copied on the device, as an
+    // installer does, must still start.
+    std::error_code failure;
+    fs::permissions(run.hostProgram, fs::perms::owner_exec, fs::perm_options::add, failure);
     return true;
 }
 

@@ -19,6 +19,8 @@ const Command commands[] = {
       {"--screen", "--dpi", "--home"},
       {"--vendor-off"}},
      createDevice},
+    {"install", {"install DIR PACKAGE [--to FOLDER]", 2, 2, {"--to"}, {}}, installPackage},
+    {"uninstall", {"uninstall DIR [--from FOLDER]", 1, 1, {"--from"}, {}}, uninstallPackage},
     {"power",
      {"power DIR [--window | --headless] [--script FILE] [--log FILE]", 1, 1, runValues, runFlags},
      holdPowerButton},

@@ -140,6 +140,10 @@ fs::path probeProgram() {
     return fs::path(HALTORA_BINARY_DIR) / "bin" / "probe.exe";
 }
 
+fs::path fixtureSetup(const std::string& name) {
+    return fs::path(HALTORA_BINARY_DIR) / "lib" / (name + ".dll");
+}
+
 fs::path wmsimProgram() {
     return fs::path(HALTORA_BINARY_DIR) / "bin" / "wmsim";
 }

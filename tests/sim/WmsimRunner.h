@@ -54,5 +54,7 @@ public:
 // The probe program of these tests (see ProbeProgram.cpp) and wmsim itself.
 std::filesystem::path probeProgram();
 std::filesystem::path wmsimProgram();
+// A setup library built for these tests (see FixtureSetup.cpp), e.g. "RecordingSetup".
+std::filesystem::path fixtureSetup(const std::string& name);
 
 } // namespace wmsim::test

@@ -1,0 +1,16 @@
+// The folder a package is installed into, as --to and --from give it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace wmsim {
+
+constexpr char16_t defaultInstallFolder[] = u"\\Program Files\\Haltora";
+
+// A full device path below the root, without a trailing '\'; nothing, with the reason, for
+// anything else.
+std::optional<std::u16string> installFolderOf(const std::optional<std::string>& option,
+                                              std::string* error);
+
+} // namespace wmsim

@@ -1,0 +1,64 @@
+#include "InstallRecord.h"
+
+#include "platform/kernel/Unicode.h"
+
+#include <sstream>
+
+namespace wmsim {
+
+namespace {
+
+constexpr char16_t appManagerFolder[] = u"\\Windows\\AppMgr\\";
+constexpr char16_t recordName[] = u"install.txt";
+
+} // namespace
+
+std::string InstallRecord::serialize() const {
+    std::string text = "folder " + wince::toUtf8(folder) + "\n";
+    text += "setup " + wince::toUtf8(setupLibrary) + "\n";
+    for (const auto& path : folders) {
+        text += "created " + wince::toUtf8(path) + "\n";
+    }
+    for (const auto& path : files) {
+        text += "file " + wince::toUtf8(path) + "\n";
+    }
+    return text;
+}
+
+std::optional<InstallRecord> InstallRecord::parse(const std::string& text, std::string* error) {
+    InstallRecord record;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        auto space = line.find(' ');
+        std::string kind = line.substr(0, space);
+        std::u16string value =
+            space == std::string::npos ? u"" : wince::fromUtf8(line.substr(space + 1));
+        if (kind == "folder") {
+            record.folder = value;
+        } else if (kind == "setup") {
+            record.setupLibrary = value;
+        } else if (kind == "created") {
+            record.folders.push_back(value);
+        } else if (kind == "file") {
+            record.files.push_back(value);
+        } else {
+            *error = "unknown line \"" + line + "\"";
+            return std::nullopt;
+        }
+    }
+    if (record.folder.empty() || record.setupLibrary.empty()) {
+        *error = "it names no install folder or no setup library";
+        return std::nullopt;
+    }
+    return record;
+}
+
+std::u16string keptFolderOf(const std::u16string& installFolder) {
+    return appManagerFolder + installFolder.substr(installFolder.find_last_of(u"\\/") + 1);
+}
+
+std::u16string recordPathOf(const std::u16string& installFolder) {
+    return keptFolderOf(installFolder) + u"\\" + recordName;
+}
+
+} // namespace wmsim

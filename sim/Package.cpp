@@ -1,0 +1,79 @@
+#include "Package.h"
+
+#include "platform/kernel/Unicode.h"
+
+#include <algorithm>
+
+namespace wmsim {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isLibrary(const fs::path& file) {
+    return wince::equalsIgnoreCase(file.extension().u16string(), u".dll");
+}
+
+std::u16string devicePathOf(const fs::path& relative) {
+    std::u16string path;
+    for (const auto& name : relative) {
+        path += (path.empty() ? u"" : u"\\") + name.u16string();
+    }
+    return path;
+}
+
+bool findSetupLibrary(const fs::path& folder, Package& package, std::string* error) {
+    std::vector<fs::path> libraries;
+    std::error_code failure;
+    for (const auto& entry : fs::directory_iterator(folder, failure)) {
+        if (entry.is_regular_file() && isLibrary(entry.path())) {
+            libraries.push_back(entry.path());
+        }
+    }
+    if (libraries.size() == 1) {
+        package.setupLibrary = libraries[0];
+        return true;
+    }
+    *error = folder.string() + (libraries.empty() ? " has no setup library (a .dll at its top)"
+                                                  : " has more than one .dll at its top");
+    return false;
+}
+
+} // namespace
+
+std::optional<Package> readPackage(const fs::path& folder, std::string* error) {
+    std::error_code failure;
+    if (!fs::is_directory(folder, failure)) {
+        *error = folder.string() + " is not a package folder";
+        return std::nullopt;
+    }
+    Package package;
+    if (!findSetupLibrary(folder, package, error)) {
+        return std::nullopt;
+    }
+    std::vector<fs::path> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, failure)) {
+        entries.push_back(entry.path());
+    }
+    if (failure) {
+        *error = "cannot read " + folder.string() + ": " + failure.message();
+        return std::nullopt;
+    }
+    std::sort(entries.begin(), entries.end());
+    for (const auto& entry : entries) {
+        fs::path relative = entry.lexically_relative(folder);
+        if (fs::is_directory(entry, failure)) {
+            package.folders.push_back(devicePathOf(relative));
+        } else if (fs::is_regular_file(entry, failure)) {
+            if (entry != package.setupLibrary) {
+                package.files.emplace_back(devicePathOf(relative), entry);
+            }
+        } else {
+            *error = entry.string() + " is neither a file nor a folder";
+            return std::nullopt;
+        }
+    }
+    return package;
+}
+
+} // namespace wmsim
