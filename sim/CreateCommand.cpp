@@ -159,8 +159,13 @@ void removeLayout(const fs::path& root, bool folderExisted) {
         fs::remove_all(root, ignored);
         return;
     }
-    for (const auto& entry : fs::directory_iterator(root, ignored)) {
-        fs::remove_all(entry.path(), ignored);
+    std::vector<fs::path> made;
+    for (fs::directory_iterator entry(root, ignored), end; !ignored && entry != end;
+         entry.increment(ignored)) {
+        made.push_back(entry->path());
+    }
+    for (const auto& path : made) {
+        fs::remove_all(path, ignored);
     }
 }
 

@@ -25,10 +25,15 @@ std::u16string devicePathOf(const fs::path& relative) {
 bool findSetupLibrary(const fs::path& folder, Package& package, std::string* error) {
     std::vector<fs::path> libraries;
     std::error_code failure;
-    for (const auto& entry : fs::directory_iterator(folder, failure)) {
-        if (entry.is_regular_file() && isLibrary(entry.path())) {
-            libraries.push_back(entry.path());
+    for (fs::directory_iterator entry(folder, failure), end; !failure && entry != end;
+         entry.increment(failure)) {
+        if (entry->is_regular_file(failure) && isLibrary(entry->path())) {
+            libraries.push_back(entry->path());
         }
+    }
+    if (failure) {
+        *error = "cannot read " + folder.string() + ": " + failure.message();
+        return false;
     }
     if (libraries.size() == 1) {
         package.setupLibrary = libraries[0];
@@ -37,6 +42,22 @@ bool findSetupLibrary(const fs::path& folder, Package& package, std::string* err
     *error = folder.string() + (libraries.empty() ? " has no setup library (a .dll at its top)"
                                                   : " has more than one .dll at its top");
     return false;
+}
+
+// Everything under the folder, sorted so that folders come before what they hold.
+bool listEntries(const fs::path& folder, std::vector<fs::path>& entries, std::string* error) {
+    // Stepping with an error code: an unreadable folder inside is a message, not an exception.
+    std::error_code failure;
+    for (fs::recursive_directory_iterator entry(folder, failure), end; !failure && entry != end;
+         entry.increment(failure)) {
+        entries.push_back(entry->path());
+    }
+    if (failure) {
+        *error = "cannot read " + folder.string() + ": " + failure.message();
+        return false;
+    }
+    std::sort(entries.begin(), entries.end());
+    return true;
 }
 
 } // namespace
@@ -52,14 +73,9 @@ std::optional<Package> readPackage(const fs::path& folder, std::string* error) {
         return std::nullopt;
     }
     std::vector<fs::path> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(folder, failure)) {
-        entries.push_back(entry.path());
-    }
-    if (failure) {
-        *error = "cannot read " + folder.string() + ": " + failure.message();
+    if (!listEntries(folder, entries, error)) {
         return std::nullopt;
     }
-    std::sort(entries.begin(), entries.end());
     for (const auto& entry : entries) {
         fs::path relative = entry.lexically_relative(folder);
         if (fs::is_directory(entry, failure)) {

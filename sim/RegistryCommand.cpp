@@ -93,32 +93,35 @@ KeyPath childOf(const KeyPath& parent, const std::u16string& name) {
     return child;
 }
 
+void show(const std::u16string& name, const RegistryData& data) {
+    printf("    %s    %s    %s\n", name.empty() ? "(Default)" : wince::toUtf8(name).c_str(),
+           typeName(data.type).c_str(), displayData(data).c_str());
+}
+
+int queryValue(const KeyPath& path, HKEY key, const std::string& valueName) {
+    std::u16string name = wide(valueName);
+    RegistryData data;
+    DWORD size = 0;
+    LONG result = RegQueryValueExW(key, name.c_str(), nullptr, &data.type, nullptr, &size);
+    data.bytes.resize(size);
+    if (!result) {
+        result = RegQueryValueExW(key, name.c_str(), nullptr, &data.type, data.bytes.data(), &size);
+    }
+    if (result) {
+        return failWith(path.fullName() + " value " + valueName, result);
+    }
+    printf("%s\n", path.fullName().c_str());
+    show(name, data);
+    return 0;
+}
+
 int query(const KeyPath& path, const std::vector<std::string>& arguments) {
     OpenKey key;
     if (LONG result = openKey(path, key)) {
         return failWith(path.fullName(), result);
     }
-    auto show = [](const std::u16string& name, const RegistryData& data) {
-        printf("    %s    %s    %s\n", name.empty() ? "(Default)" : wince::toUtf8(name).c_str(),
-               typeName(data.type).c_str(), displayData(data).c_str());
-    };
     if (arguments.size() > 3) {
-        std::u16string name = wide(arguments[3]);
-        RegistryData data;
-        DWORD size = 0;
-        LONG result =
-            RegQueryValueExW(key.get(), name.c_str(), nullptr, &data.type, nullptr, &size);
-        data.bytes.resize(size);
-        if (!result) {
-            result = RegQueryValueExW(key.get(), name.c_str(), nullptr, &data.type,
-                                      data.bytes.data(), &size);
-        }
-        if (result) {
-            return failWith(path.fullName() + " value " + arguments[3], result);
-        }
-        printf("%s\n", path.fullName().c_str());
-        show(name, data);
-        return 0;
+        return queryValue(path, key.get(), arguments[3]);
     }
     printf("%s\n", path.fullName().c_str());
     std::vector<std::u16string> subkeys;
