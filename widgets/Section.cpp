@@ -114,6 +114,8 @@ void Section::loadSurf() {
     }
     if (toolkit.scrollBar == nullptr) {
         createScrollBar(screenHeight);
+        // A new overlay (after a turn of the screen) is laid out at the next paint.
+        shownScrollY = scrollBarNotLaidOut;
     }
     if (bounds.right == screenHeight) {
         bounds.right = titleBarRect.right = screenWidth;
