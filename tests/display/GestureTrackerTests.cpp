@@ -3,6 +3,7 @@
 #include "ProbeElement.h"
 #include "display/GestureTracker.h"
 #include "platform/device/TestDevice.h"
+#include "shell/ToolkitState.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@ namespace {
 
 class Tracker : public testing::Test {
 protected:
+    // Elements made in a test share this tracker rather than making the process's own.
+    Tracker() { toolkit.tracker = &tracker; }
+
     void wait(uint32_t milliseconds) { device.advanceClock(milliseconds); }
 
     // Three vertical moves of dy pixels each, 100 ms apart, so that each speed is dy per 100 ms.
