@@ -69,6 +69,11 @@ HRESULT DirectDrawWarp::Blt(Surface* dst, const RECT* dstRect, Surface* src, con
     if (perPixelAlpha && alphaBlend(dst, target, src, source)) {
         return S_OK;
     }
+    // A widget that composes in the back buffer copies its area onto the target, which in a
+    // drag frame is the back buffer itself: a copy that changes nothing.
+    if (src == dst && EqualRect(&source, &target)) {
+        return S_OK;
+    }
     if (!StretchBlt(dst->hdc, target.left, target.top, widthOf(target), heightOf(target), src->hdc,
                     source.left, source.top, widthOf(source), heightOf(source), SRCCOPY)) {
         showLastError(u"BltFast BitBlt");

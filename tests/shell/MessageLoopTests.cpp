@@ -19,8 +19,13 @@ constexpr int itemY = 248;
 TEST(MessageLoop, HandlesTheStartCommandBeforeInputThatCameEarlier) {
     ToolkitRun program;
     TestPage page;
-    program.script().tap(itemX, itemY); // due at once, before the loop has run
-    program.run([&] { buildTestPage(page); });
+    program.script().tap(itemX, itemY).wait(100);
+    program.construct([&] { buildTestPage(page); });
+    // The device delivers the press before the loop has fetched anything.
+    program.device.device().waitForEvents(std::nullopt);
+    MSG queued;
+    ASSERT_TRUE(PeekMessageW(&queued, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE));
+    runMessageLoop();
     EXPECT_EQ(program.application->starts, 1);
     // Had the press come before the page existed, the tap would have found no item.
     EXPECT_EQ(program.application->eventsOf(page.item, tapEvent).size(), 1u);

@@ -54,12 +54,12 @@ ToolkitRun::~ToolkitRun() {
 }
 
 void ToolkitRun::run(std::function<void()> buildPage) {
-    application = std::make_unique<TestApplication>(std::move(buildPage));
+    construct(std::move(buildPage));
     runMessageLoop();
 }
 
-void ToolkitRun::construct() {
-    application = std::make_unique<TestApplication>(nullptr);
+void ToolkitRun::construct(std::function<void()> buildPage) {
+    application = std::make_unique<TestApplication>(std::move(buildPage));
 }
 
 } // namespace toolkit_test

@@ -49,7 +49,7 @@ public:
     // Makes the application and runs the message loop until the script is over.
     void run(std::function<void()> buildPage);
     // Makes the application (resources, window, surfaces) without running the loop.
-    void construct();
+    void construct(std::function<void()> buildPage = nullptr);
 
     wince::test::TestDevice device;
     std::unique_ptr<TestApplication> application;
