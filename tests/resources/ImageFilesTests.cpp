@@ -1,6 +1,7 @@
 #include "SkinFixture.h"
 
 #include "platform/device/TestDevice.h"
+#include "display/Drawing.h"
 #include "resources/ImageFiles.h"
 #include "shell/ToolkitState.h"
 
@@ -87,6 +88,7 @@ TEST(ImageSurface, HoldsThePngWithPremultipliedAlpha) {
     COLORREF halfRed = GetPixel(surface->hdc, 5, 3);
     EXPECT_NEAR(GetRValue(halfRed), 128, 1);
     EXPECT_EQ(device.events("messagebox").size(), 0u);
+    deleteSurf(&surface);
 }
 
 // Only a path containing ".png" asks for premultiplied pixels; others keep the file's format.
@@ -101,6 +103,7 @@ TEST(ImageSurface, UpperCaseExtensionKeepsTheFilesOwnFormat) {
     EXPECT_EQ(surface->bitsPerPixel, GetPixelFormatSize(info.PixelFormat));
     bool premultiplied = (info.PixelFormat & PixelFormatPAlpha) != 0;
     EXPECT_NEAR(GetRValue(GetPixel(surface->hdc, 2, 2)), premultiplied ? 128 : 255, 1);
+    deleteSurf(&surface);
 }
 
 TEST(ImageSurface, MissingFileGivesAPlaceholderSurface) {
@@ -110,6 +113,7 @@ TEST(ImageSurface, MissingFileGivesAPlaceholderSurface) {
     EXPECT_EQ(surface->height, 4);
     EXPECT_NE(surface->hdc, nullptr);
     EXPECT_EQ(device.events("messagebox").size(), 1u);
+    deleteSurf(&surface);
 }
 
 TEST(Rescale, ShrinksTheFileOnDiskByTheScaleFactor) {
@@ -165,7 +169,8 @@ TEST(ImagingFactory, IsCreatedOnceForAllOperations) {
     loadImage(imagePath)->Release();
     IImagingFactory* factory = toolkit.imagingFactory;
     ASSERT_NE(factory, nullptr);
-    loadImageSurface(imagePath);
+    Surface* surface = loadImageSurface(imagePath);
+    deleteSurf(&surface);
     rescaleImageFile(imagePath);
     EXPECT_EQ(toolkit.imagingFactory, factory);
 }

@@ -66,6 +66,12 @@ Size shrunk(Size size, double factor, int times) {
     return size;
 }
 
+// What the end of the process would release before the program starts again.
+void endProgram() {
+    DeleteCriticalSection(&toolkit.paintLock);
+    DeleteCriticalSection(&toolkit.rectLock);
+}
+
 struct ShrinkCase {
     const char* name;
     int width, height;
@@ -98,6 +104,9 @@ TEST_P(OneTimeShrink, ShrinksEverySkinFileOnlyBehindItsMarker) {
     TestDevice device(fixture::screen(c.width, c.height));
     fixture::installResources(device);
     for (int start = 0; start < c.starts; ++start) {
+        if (start > 0) {
+            endProgram();
+        }
         if (start > 0 && c.deleteMarkerBetweenStarts) {
             DeleteFileW(fixture::markerPath);
         }
