@@ -163,3 +163,24 @@ TEST(Slider, ATrackNoWiderThanTheKnobKeepsItsValueAtTheMinimum) {
     EXPECT_EQ(slider->value, 0);
     EXPECT_THAT(program.application->valuesOf(slider), IsEmpty());
 }
+
+TEST(Slider, ATurnOfTheScreenEndsTheReturnAtTheMinimumAndStopsItsTimer) {
+    ToolkitRun program;
+    TestPage page;
+    DWORD turned = 0;
+    bool returnTimerDue = true;
+    auto script = program.script();
+    dragToTheEndAndRest(script);
+    script.release().wait(30).call([&] { turned = GetTickCount(); }).rotate().wait(300);
+    script.call([&] {
+        program.device.advanceClock(100);
+        MSG msg;
+        returnTimerDue = PeekMessageW(&msg, toolkit.window, WM_TIMER, WM_TIMER, PM_NOREMOVE) &&
+                         msg.wParam == sliderReturnTimer;
+    });
+    program.run([&] { buildTestPage(page); });
+    EXPECT_THAT(program.application->valuesOf(page.sliders[0]), ElementsAre(38, 100, 49, 0));
+    auto events = program.application->eventsOf(page.sliders[0], valueEvent);
+    EXPECT_EQ(events.back().tick, turned) << "at once, not at the next tick";
+    EXPECT_FALSE(returnTimerDue);
+}
