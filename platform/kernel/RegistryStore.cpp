@@ -6,6 +6,7 @@
 #include <winerror.h>
 
 #include <chrono>
+#include <thread>
 
 namespace wince::kernel {
 
@@ -131,6 +132,22 @@ uint32_t errorFromSqlite(int result) {
 
 std::unique_ptr<RegistryStore> RegistryStore::open(const std::filesystem::path& file,
                                                    uint32_t& error) {
+    // Processes that open a new store at the same moment race to lay it out, and switching it
+    // to write-ahead logging needs the whole file to itself: the loser finds it busy and tries
+    // again until the busy timeout.
+    auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMilliseconds);
+    for (;;) {
+        auto store = openOnce(file, error);
+        if (error != ERROR_BUSY || std::chrono::steady_clock::now() >= deadline) {
+            return store;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+std::unique_ptr<RegistryStore> RegistryStore::openOnce(const std::filesystem::path& file,
+                                                       uint32_t& error) {
     sqlite3* database = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     int result = sqlite3_open_v2(file.c_str(), &database, flags, nullptr);

@@ -63,6 +63,8 @@ public:
     uint32_t valueAt(KeyId key, uint32_t index, RegistryValue& value);
 
 private:
+    static std::unique_ptr<RegistryStore> openOnce(const std::filesystem::path& file,
+                                                   uint32_t& error);
     explicit RegistryStore(sqlite3* database) : database_(database) {}
     uint32_t prepare();
     uint32_t checkIntegrity();
