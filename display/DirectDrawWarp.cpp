@@ -26,12 +26,7 @@ DirectDrawWarp::DirectDrawWarp(HINSTANCE instance, LPCWSTR className) : classNam
     if (!createWindow(instance)) {
         return;
     }
-    if (!SipShowIM(SIPF_OFF)) {
-        showError(u"Can't create an input text.", u"SipShowIM(SIPF_ON)", true);
-    }
-    SHFullScreen(toolkit.window, fullScreenState);
-    GetClientRect(toolkit.window, &toolkit.clientRect);
-    toolkit.initialClientRect = toolkit.updateRect = toolkit.clientRect;
+    goFullScreen();
     frontSurface = new Surface{};
     frontSurface->bitsPerPixel = screenBitsPerPixel;
     frontSurface->width = GetSystemMetrics(SM_CXSCREEN);
@@ -50,6 +45,16 @@ DirectDrawWarp::DirectDrawWarp(HINSTANCE instance, LPCWSTR className) : classNam
     frontSurface->ddSurface->ReleaseDC(frontSurface->hdc);
     frontSurface->hdc = nullptr;
     frameCount = 0;
+}
+
+// No input panel and no task bar: the client area is the whole screen.
+void DirectDrawWarp::goFullScreen() {
+    if (!SipShowIM(SIPF_OFF)) {
+        showError(u"Can't create an input text.", u"SipShowIM(SIPF_ON)", true);
+    }
+    SHFullScreen(toolkit.window, fullScreenState);
+    GetClientRect(toolkit.window, &toolkit.clientRect);
+    toolkit.initialClientRect = toolkit.updateRect = toolkit.clientRect;
 }
 
 // Without its window the program could show nothing at all; it ends with a box instead of

@@ -59,6 +59,7 @@ public:
 
 private:
     bool createWindow(HINSTANCE instance);
+    void goFullScreen();
     bool createPrimarySurface();
     void createWorkSurfaces();
     void forgetDeletedWidgets();
@@ -69,5 +70,8 @@ private:
     void onScreenChanged();
     void onActivate(WPARAM wParam);
     void onTimer(WPARAM id);
+    void onTouch(UINT msg, LPARAM lParam);
+    void composeFadeStep();
+    void composeFirstFullFrame();
     void repaintMoved(RECT rect, bool restore, int scrollDelta, int screenHeight);
 };

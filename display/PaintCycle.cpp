@@ -86,35 +86,46 @@ void DirectDrawWarp::refresh(bool restore) {
 int DirectDrawWarp::composeFrame(bool restore) {
     LockGuard lock(toolkit.paintLock);
     beginPaint();
-    const RECT& client = toolkit.clientRect;
-    RECT& update = toolkit.updateRect;
     if (restore && frameCount <= 0) {
-        // The fade step: the dimmed copy blended half-way into the frame.
-        KillTimer(toolkit.window, startupFrameTimer);
-        BLENDFUNCTION blend = {AC_SRC_OVER, 0, halfOpaque, 0};
-        int width = client.right - client.left;
-        int height = client.bottom - client.top;
-        if (!AlphaBlend(toolkit.backBuffer->hdc, client.left, client.top, width, height,
-                        toolkit.screenCopy->hdc, client.left, client.top, width, height, blend)) {
-            showLastError(u"AlphaBlend Prob!");
-        }
-        update = client;
-        paintShownSection(toolkit.backBuffer, client.left, client.top);
-        Blt(frontSurface, &update, toolkit.backBuffer, &update, DDBLT_WAITNOTBUSY, nullptr);
-        SetTimer(toolkit.window, startupFrameTimer, startupFramePeriod, nullptr);
+        composeFadeStep();
     } else if (restore && frameCount == 1) {
-        frameCount = 2;
-        KillTimer(toolkit.window, startupFrameTimer);
-        update = client;
-        Blt(toolkit.backBuffer, &update, toolkit.screenCopy, &update, DDBLT_WAITNOTBUSY, nullptr);
-        paintShownSection(toolkit.backBuffer, client.left, client.top);
-        Blt(frontSurface, &update, toolkit.backBuffer, &update, DDBLT_WAITNOTBUSY, nullptr);
+        composeFirstFullFrame();
     } else if (restore) {
+        RECT& update = toolkit.updateRect;
         Blt(frontSurface, &update, toolkit.screenCopy, &update, DDBLT_WAITNOTBUSY, nullptr);
     }
     int result = UpdateFrame();
     endPaint();
     return result;
+}
+
+// The dimmed copy blended half-way into the frame, again on the next tick of timer 3.
+void DirectDrawWarp::composeFadeStep() {
+    const RECT& client = toolkit.clientRect;
+    RECT& update = toolkit.updateRect;
+    KillTimer(toolkit.window, startupFrameTimer);
+    BLENDFUNCTION blend = {AC_SRC_OVER, 0, halfOpaque, 0};
+    int width = client.right - client.left;
+    int height = client.bottom - client.top;
+    if (!AlphaBlend(toolkit.backBuffer->hdc, client.left, client.top, width, height,
+                    toolkit.screenCopy->hdc, client.left, client.top, width, height, blend)) {
+        showLastError(u"AlphaBlend Prob!");
+    }
+    update = client;
+    paintShownSection(toolkit.backBuffer, client.left, client.top);
+    Blt(frontSurface, &update, toolkit.backBuffer, &update, DDBLT_WAITNOTBUSY, nullptr);
+    SetTimer(toolkit.window, startupFrameTimer, startupFramePeriod, nullptr);
+}
+
+void DirectDrawWarp::composeFirstFullFrame() {
+    const RECT& client = toolkit.clientRect;
+    RECT& update = toolkit.updateRect;
+    frameCount = 2;
+    KillTimer(toolkit.window, startupFrameTimer);
+    update = client;
+    Blt(toolkit.backBuffer, &update, toolkit.screenCopy, &update, DDBLT_WAITNOTBUSY, nullptr);
+    paintShownSection(toolkit.backBuffer, client.left, client.top);
+    Blt(frontSurface, &update, toolkit.backBuffer, &update, DDBLT_WAITNOTBUSY, nullptr);
 }
 
 int DirectDrawWarp::UpdateFrame() {

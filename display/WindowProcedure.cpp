@@ -55,7 +55,6 @@ std::vector<RECT> regionRectangles(HRGN region) {
 } // namespace
 
 LRESULT DirectDrawWarp::handleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    HWND window = toolkit.window;
     switch (msg) {
     case WM_DESTROY:
         PostQuitMessage(0);
@@ -65,14 +64,14 @@ LRESULT DirectDrawWarp::handleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
         return 0;
     case WM_SETFOCUS:
         toolkit.redrawAll = true;
-        ShowWindow(window, SW_SHOW);
-        UpdateWindow(window);
+        ShowWindow(toolkit.window, SW_SHOW);
+        UpdateWindow(toolkit.window);
         return 0;
     case WM_PAINT:
         onPaint();
         return 1;
     case WM_CLOSE:
-        DestroyWindow(window);
+        DestroyWindow(toolkit.window);
         break;
     case WM_ERASEBKGND:
         return 1;
@@ -86,16 +85,9 @@ LRESULT DirectDrawWarp::handleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
         onTimer(wParam);
         break;
     case WM_MOUSEMOVE:
-        tracker->onMove(touchX(lParam), touchY(lParam));
-        refresh(false);
-        break;
     case WM_LBUTTONDOWN:
-        tracker->onPress(touchX(lParam), touchY(lParam));
-        refresh(false);
-        break;
     case WM_LBUTTONUP:
-        tracker->onRelease();
-        refresh(false);
+        onTouch(msg, lParam);
         break;
     case repaintDirtyRectsMessage:
         flushDirtyRects(0);
@@ -104,6 +96,18 @@ LRESULT DirectDrawWarp::handleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
         break;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// The tracker takes the touch; one frame follows every touch message, also an ignored move.
+void DirectDrawWarp::onTouch(UINT msg, LPARAM lParam) {
+    if (msg == WM_MOUSEMOVE) {
+        tracker->onMove(touchX(lParam), touchY(lParam));
+    } else if (msg == WM_LBUTTONDOWN) {
+        tracker->onPress(touchX(lParam), touchY(lParam));
+    } else {
+        tracker->onRelease();
+    }
+    refresh(false);
 }
 
 void DirectDrawWarp::onActivate(WPARAM wParam) {

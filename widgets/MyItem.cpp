@@ -90,42 +90,50 @@ void MyItem::createCaption(const WideString& text) {
 }
 
 void MyItem::paint(Surface* target, int x, int y) {
+    POINT origin = {x + bounds.left, y + bounds.top};
+    paintFrame(target, origin);
+    screenRect.left = origin.x;
+    screenRect.top = origin.y;
+    if (caption != nullptr) {
+        paintCaption(target, origin);
+    }
+}
+
+// The frame of the strip that the state picks, cut to updateRect.
+void MyItem::paintFrame(Surface* target, POINT origin) {
     bool third = usesThirdStateStrip(style, state);
     ItemStrip strip = itemStrip(style, third);
     int stripFrameWidth = third ? strip.frameWidth : frameWidth;
     int stripFrameHeight = third ? strip.height : frameHeight;
     int frame = itemFrame(style, state);
-    RECT whole = {x + bounds.left, y + bounds.top, x + bounds.left + stripFrameWidth,
-                  y + bounds.top + stripFrameHeight};
+    RECT whole = {origin.x, origin.y, origin.x + stripFrameWidth, origin.y + stripFrameHeight};
     screenRect = whole;
     const RECT& update = toolkit.updateRect;
-    bool outside = whole.top >= update.bottom || whole.bottom <= update.top ||
-                   whole.left >= update.right || whole.right <= update.left;
-    if (!outside) {
-        screenRect = {std::max(whole.left, update.left), std::max(whole.top, update.top),
-                      std::min(whole.right, update.right), std::min(whole.bottom, update.bottom)};
-        sourceRect = {frame * stripFrameWidth + (screenRect.left - whole.left),
-                      screenRect.top - whole.top,
-                      (frame + 1) * stripFrameWidth - (whole.right - screenRect.right),
-                      height() - (whole.bottom - screenRect.bottom)};
-        if (screenRect.right > screenRect.left && screenRect.bottom > screenRect.top) {
-            checkResult(
-                DirectDrawWarp::Blt(target, &screenRect, strip.image, &sourceRect, 0, nullptr),
-                u"MyItem Blt(mySurface);");
-        }
-    }
-    screenRect.left = whole.left;
-    screenRect.top = whole.top;
-    if (caption == nullptr) {
+    if (whole.top >= update.bottom || whole.bottom <= update.top || whole.left >= update.right ||
+        whole.right <= update.left) {
         return;
     }
+    screenRect = {std::max(whole.left, update.left), std::max(whole.top, update.top),
+                  std::min(whole.right, update.right), std::min(whole.bottom, update.bottom)};
+    sourceRect = {frame * stripFrameWidth + (screenRect.left - whole.left),
+                  screenRect.top - whole.top,
+                  (frame + 1) * stripFrameWidth - (whole.right - screenRect.right),
+                  height() - (whole.bottom - screenRect.bottom)};
+    if (screenRect.right > screenRect.left && screenRect.bottom > screenRect.top) {
+        checkResult(DirectDrawWarp::Blt(target, &screenRect, strip.image, &sourceRect, 0, nullptr),
+                    u"MyItem Blt(mySurface);");
+    }
+}
+
+// In the colours of the state: pressed (buttons only), disabled, or normal.
+void MyItem::paintCaption(Surface* target, POINT origin) {
     bool pressedButton = isButton() && (state == pressedOffState || state == pressedOnState);
     if (pressedButton) {
-        caption->paintColored(target, whole.left, whole.top, pressedTextColor, pressedBackColor);
+        caption->paintColored(target, origin.x, origin.y, pressedTextColor, pressedBackColor);
     } else if (isDisabled()) {
-        caption->paintColored(target, whole.left, whole.top, disabledTextColor, disabledBackColor);
+        caption->paintColored(target, origin.x, origin.y, disabledTextColor, disabledBackColor);
     } else {
-        caption->paintColored(target, whole.left, whole.top, normalTextColor, normalBackColor);
+        caption->paintColored(target, origin.x, origin.y, normalTextColor, normalBackColor);
     }
 }
 

@@ -62,4 +62,6 @@ private:
     bool isDisabled() const;
     void setState(BYTE newState);
     void createCaption(const WideString& text);
+    void paintFrame(Surface* target, POINT origin);
+    void paintCaption(Surface* target, POINT origin);
 };

@@ -49,8 +49,12 @@ void Section::updateScrollBar() {
     double thumb = std::trunc(viewport * ratio);
     double range = content - viewport;
     double offset = std::trunc((viewport - thumb) * scrollY / range);
-    double top = client.top - offset;
-    // The overlay works in screen coordinates; m is the part of the screen below the client.
+    placeThumb(thumb, client.top - offset);
+}
+
+// The overlay works in screen coordinates; m is the part of the screen below the client area.
+void Section::placeThumb(double thumb, double top) {
+    const RECT& client = toolkit.clientRect;
     int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     double m = screenHeight - client.bottom;

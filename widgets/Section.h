@@ -40,6 +40,8 @@ private:
     bool handleTouch();
     double viewportRatio() const;
     int scrollBy(int d, bool fingerDown);
+    void markClampedStrip(int applied);
+    void placeThumb(double thumb, double top);
 };
 
 // Shows or hides the shared scroll-bar overlay (ToolkitState scrollBar).

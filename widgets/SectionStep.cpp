@@ -94,6 +94,15 @@ int Section::scrollBy(int d, bool fingerDown) {
         return d;
     }
     tracker->stopKinetic();
+    markClampedStrip(applied);
+    return applied;
+}
+
+// After a clamp the strip uncovered by the snap is added to updateRect.
+void Section::markClampedStrip(int applied) {
+    const RECT& client = toolkit.clientRect;
+    RECT& update = toolkit.updateRect;
+    int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     if (applied > 0) {
         update.top = client.top;
         update.bottom =
@@ -102,5 +111,4 @@ int Section::scrollBy(int d, bool fingerDown) {
         update.bottom = screenHeight;
         update.top = std::max<LONG>(std::min<LONG>(update.top, screenHeight + applied), client.top);
     }
-    return applied;
 }
