@@ -116,8 +116,11 @@ TEST_P(Layout, CancelButtonIsCentredBelowTheSliders) {
     Rect face = page.button;
     Rect caption = buttonCaptionArea(face);
     SkinPlacement placement{&button, face, frameAt(face, 0, face.width()), {caption}};
-    // The page's rows can leave the bottom of the button below the screen (320 x 240 and
-    // 480 x 480); only what lies on the screen is compared.
+    // Nothing of the page is cut off: the button lies wholly on the screen.
+    EXPECT_GE(face.left, 0);
+    EXPECT_LE(face.right, page.screenWidth);
+    EXPECT_LE(face.bottom, page.screenHeight);
+    EXPECT_FALSE(page.scrolls);
     EXPECT_TRUE(showsSkin(shot, home, placement, 1));
     expectCentred(buttonCaptionInk(shot, face), face, "button caption");
 }
@@ -152,8 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, Layout,
                                            ScreenSize{480, 800}),
                          [](const auto& info) { return info.param.name(); });
 
-// On these screens the rows leave the button partly below the screen's edge; pushing the page
-// up brings all of it into view, and it can be tapped there.
+// On screens this short the rows leave the button partly below the screen's edge; pushing the
+// page up brings all of it into view, and it can be tapped there.
 using TallPage = Layout;
 
 TEST_P(TallPage, ScrollsTheWholeButtonIntoView) {
@@ -180,7 +183,7 @@ TEST_P(TallPage, ScrollsTheWholeButtonIntoView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TallPage,
-                         ::testing::Values(ScreenSize{320, 240}, ScreenSize{480, 480}),
+                         ::testing::Values(ScreenSize{480, 400}, ScreenSize{480, 360}),
                          [](const auto& info) { return info.param.name(); });
 
 } // namespace

@@ -14,10 +14,10 @@ namespace e2e {
 struct SkinStrip {
     int width, height, frames;
 };
-constexpr SkinStrip titleBarStrip{480, 64, 1};
+constexpr SkinStrip titleBarStrip{480, 48, 1};
 constexpr SkinStrip sliderTrackStrip{1600, 77, 4};
 constexpr SkinStrip sliderKnobStrip{152, 76, 2};
-constexpr SkinStrip largeButtonStrip{1544, 70, 4};
+constexpr SkinStrip largeButtonStrip{1544, 50, 4};
 
 constexpr uint16_t scrollBarColour = 0xA514; // 5-6-5
 
