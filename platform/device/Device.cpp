@@ -1,5 +1,7 @@
 #include "Device.h"
 
+#include "HomeScreen.h"
+
 #include "platform/kernel/Unicode.h"
 
 #include <dlfcn.h>
@@ -79,7 +81,7 @@ Device* Device::attach(const AttachOptions& options, std::string* error) {
     }
     std::unique_ptr<Device> device(new Device(options, *config));
     if (options.loadHomeScreen && std::filesystem::exists(options.root / "home.png") &&
-        !device->screen_.loadImage(options.root / "home.png", error)) {
+        !loadHomeScreen(device->screen_, options.root / "home.png", error)) {
         return nullptr;
     }
     if (options.logFile && !device->log_.open(*options.logFile, error)) {
