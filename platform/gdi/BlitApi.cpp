@@ -80,6 +80,28 @@ raster::OwnedBuffer stageSource(const Operands& operands, const Transfer& transf
     return staged;
 }
 
+// The source of a raster operation: read in place when it already is in the target's format
+// and apart from the target, else a converted copy.
+struct RopSource {
+    std::optional<raster::OwnedBuffer> staged;
+    PixelBuffer pixels;
+    POINT origin{0, 0};
+};
+
+RopSource ropSource(const Operands& operands, const Transfer& transfer) {
+    const PixelBuffer& target = operands.targetPixels.buffer;
+    const PixelBuffer& source = operands.sourcePixels.buffer;
+    RopSource result;
+    if (source.format == target.format && source.bits != target.bits) {
+        result.pixels = source;
+        result.origin = transfer.source;
+    } else {
+        result.staged.emplace(stageSource(operands, transfer));
+        result.pixels = result.staged->view();
+    }
+    return result;
+}
+
 bool runRop3(const Operands& operands, const Transfer& transfer, uint8_t rop) {
     uint32_t pattern = 0;
     if (raster::ropUsesPattern(rop)) {
@@ -95,9 +117,9 @@ bool runRop3(const Operands& operands, const Transfer& transfer, uint8_t rop) {
         raster::copy(operands.targetPixels.buffer, transfer.target, operands.sourcePixels.buffer,
                      transfer.source, monoRule(operands));
     } else {
-        raster::OwnedBuffer staged = stageSource(operands, transfer);
-        raster::rop3(operands.targetPixels.buffer, transfer.target, &staged.view(), {0, 0}, pattern,
-                     rop);
+        RopSource from = ropSource(operands, transfer);
+        raster::rop3(operands.targetPixels.buffer, transfer.target, &from.pixels, from.origin,
+                     pattern, rop);
     }
     return true;
 }
@@ -211,13 +233,13 @@ BOOL WINAPI MaskBlt(HDC target, int x, int y, int width, int height, HDC source,
     POINT maskOrigin{maskX + transfer.target.left - whole.left,
                      maskY + transfer.target.top - whole.top};
     auto pattern = patternOf(*operands.target, operands.target->selected(OBJ_BRUSH));
-    std::optional<raster::OwnedBuffer> staged;
+    RopSource from;
     if (needsSource) {
-        staged.emplace(stageSource(operands, transfer));
+        from = ropSource(operands, transfer);
     }
-    raster::rop4(operands.targetPixels.buffer, transfer.target, staged ? &staged->view() : nullptr,
-                 {0, 0}, maskBitmap->pixels(), maskOrigin, pattern.value_or(0), foreground,
-                 background);
+    raster::rop4(operands.targetPixels.buffer, transfer.target,
+                 needsSource ? &from.pixels : nullptr, from.origin, maskBitmap->pixels(),
+                 maskOrigin, pattern.value_or(0), foreground, background);
     return TRUE;
 }
 

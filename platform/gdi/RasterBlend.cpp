@@ -1,67 +1,16 @@
-// Alpha blending and coverage. Every product of two 8-bit values is rounded to the nearest
-// multiple of 1/255, as pixman rounds it; the loops written here for the common 5-6-5 cases
-// give exactly what pixman's general path gives.
+// Alpha blending and coverage. The common 5-6-5 cases go through loops of our own that give
+// exactly what pixman's general path gives; the rest through pixman.
+#include "Blend565.h"
 #include "Geometry.h"
 #include "PixmanImage.h"
 #include "Raster.h"
 #include "RasterPixels.h"
-
-#include <algorithm>
 
 namespace wince::gdi::raster {
 
 namespace {
 
 constexpr unsigned opaque = 255;
-
-// a * b / 255, rounded: (t + t / 256) / 256 with t = a * b + 128, which for 16-bit t equals the
-// high half of t * 257, one instruction once vectorised.
-inline uint16_t multiply(uint16_t a, uint16_t b) {
-    uint16_t product = uint16_t(a * b + 0x80);
-    return uint16_t((uint32_t(product) * 257) >> 16);
-}
-
-inline uint16_t widen5(uint16_t v) {
-    return uint16_t((v << 3) | (v >> 2));
-}
-inline uint16_t widen6(uint16_t v) {
-    return uint16_t((v << 2) | (v >> 4));
-}
-inline uint16_t pack565(uint16_t r, uint16_t g, uint16_t b) {
-    return uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-}
-
-// A constant-alpha fade of 5-6-5 pixels over 5-6-5 pixels. Plain 16-bit arithmetic so that the
-// compiler can vectorise it; the two products never sum past 255.
-void fade565(uint16_t* target, const uint16_t* source, int count, uint16_t alpha) {
-    uint16_t inverse = uint16_t(opaque - alpha);
-    for (int i = 0; i < count; ++i) {
-        uint16_t s = source[i], d = target[i];
-        uint16_t r = multiply(widen5(s >> 11), alpha) + multiply(widen5(d >> 11), inverse);
-        uint16_t g =
-            multiply(widen6((s >> 5) & 0x3F), alpha) + multiply(widen6((d >> 5) & 0x3F), inverse);
-        uint16_t b = multiply(widen5(s & 0x1F), alpha) + multiply(widen5(d & 0x1F), inverse);
-        target[i] = pack565(r, g, b);
-    }
-}
-
-// Premultiplied 32-bit pixels over 5-6-5 pixels, the source scaled by a constant alpha first.
-// Channels above their alpha (bad premultiplication) saturate instead of wrapping.
-void over565(uint16_t* target, const uint32_t* source, int count, uint16_t alpha) {
-    for (int i = 0; i < count; ++i) {
-        uint32_t s = source[i];
-        uint16_t d = target[i];
-        uint16_t sa = multiply(uint16_t(s >> 24), alpha);
-        uint16_t sr = multiply(uint16_t((s >> 16) & 0xFF), alpha);
-        uint16_t sg = multiply(uint16_t((s >> 8) & 0xFF), alpha);
-        uint16_t sb = multiply(uint16_t(s & 0xFF), alpha);
-        uint16_t keep = uint16_t(opaque - sa);
-        uint16_t r = std::min<uint16_t>(opaque, sr + multiply(widen5(d >> 11), keep));
-        uint16_t g = std::min<uint16_t>(opaque, sg + multiply(widen6((d >> 5) & 0x3F), keep));
-        uint16_t b = std::min<uint16_t>(opaque, sb + multiply(widen5(d & 0x1F), keep));
-        target[i] = pack565(r, g, b);
-    }
-}
 
 template <typename Target, typename Source, typename Loop>
 void eachRow(const PixelBuffer& target, const RECT& rect, const PixelBuffer& source, POINT origin,

@@ -37,6 +37,32 @@ uint32_t combine(uint8_t rop, PixelFormat format, uint32_t pattern, uint32_t sou
     return format == PixelFormat::Argb32 ? result | opaqueAlpha : result;
 }
 
+// Where one operation copies the source and the other keeps the target, each pixel is taken
+// whole from one of them, which a plain loop does far faster than the general combination.
+template <typename Pixel>
+void copyWhereMaskIs(bool copyBit, const PixelBuffer& target, const RECT& rect,
+                     const PixelBuffer& source, POINT sourceOrigin, const PixelBuffer& mask,
+                     POINT maskOrigin) {
+    int width = rectWidth(rect);
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        auto* to = reinterpret_cast<Pixel*>(target.row(y)) + rect.left;
+        const auto* from =
+            reinterpret_cast<const Pixel*>(source.row(sourceOrigin.y + y - rect.top)) +
+            sourceOrigin.x;
+        const uint8_t* bits = mask.row(maskOrigin.y + y - rect.top);
+        for (int i = 0; i < width; ++i) {
+            if (monoBit(bits, maskOrigin.x + i) == copyBit) {
+                to[i] = from[i];
+            }
+        }
+    }
+}
+
+bool copiesOrKeeps(uint8_t foreground, uint8_t background) {
+    return (foreground == ropSource && background == ropTarget) ||
+           (foreground == ropTarget && background == ropSource);
+}
+
 } // namespace
 
 void rop3(const PixelBuffer& target, const RECT& rect, const PixelBuffer* source,
@@ -59,6 +85,17 @@ void rop3(const PixelBuffer& target, const RECT& rect, const PixelBuffer* source
 void rop4(const PixelBuffer& target, const RECT& rect, const PixelBuffer* source,
           POINT sourceOrigin, const PixelBuffer& mask, POINT maskOrigin, uint32_t pattern,
           uint8_t foreground, uint8_t background) {
+    if (source && copiesOrKeeps(foreground, background) && target.format != PixelFormat::Mono) {
+        bool copyBit = foreground == ropSource;
+        if (target.format == PixelFormat::Argb32) {
+            copyWhereMaskIs<uint32_t>(copyBit, target, rect, *source, sourceOrigin, mask,
+                                      maskOrigin);
+        } else {
+            copyWhereMaskIs<uint16_t>(copyBit, target, rect, *source, sourceOrigin, mask,
+                                      maskOrigin);
+        }
+        return;
+    }
     for (int y = rect.top; y < rect.bottom; ++y) {
         uint8_t* row = target.row(y);
         const uint8_t* from = source ? source->row(sourceOrigin.y + y - rect.top) : nullptr;

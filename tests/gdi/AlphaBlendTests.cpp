@@ -69,6 +69,47 @@ void fillRamp(Canvas& source) {
     }
 }
 
+// What pixman's general OVER makes of the same pixels, given them through images of its own:
+// the source (32-bit premultiplied, or 5-6-5 for constant alpha) over the 5-6-5 target.
+std::vector<uint16_t> pixmanOver565(const Canvas& source, bool perPixelAlpha, const Canvas& target,
+                                    int constantAlpha) {
+    const int width = target.width(), height = target.height();
+    const int narrowStride = (width * 2 + 3) / 4 * 4;
+    std::vector<uint32_t> wideSource(size_t(width) * height);
+    std::vector<uint16_t> narrowSource(size_t(narrowStride / 2) * height);
+    std::vector<uint16_t> targetPixels(size_t(narrowStride / 2) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            wideSource[size_t(y * width + x)] = source.at(x, y);
+            narrowSource[size_t(y * narrowStride / 2 + x)] = uint16_t(source.at(x, y));
+            targetPixels[size_t(y * narrowStride / 2 + x)] = uint16_t(target.at(x, y));
+        }
+    }
+    pixman_image_t* from =
+        perPixelAlpha
+            ? pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, wideSource.data(), width * 4)
+            : pixman_image_create_bits(PIXMAN_r5g6b5, width, height,
+                                       reinterpret_cast<uint32_t*>(narrowSource.data()),
+                                       narrowStride);
+    pixman_image_t* to =
+        pixman_image_create_bits(PIXMAN_r5g6b5, width, height,
+                                 reinterpret_cast<uint32_t*>(targetPixels.data()), narrowStride);
+    uint16_t level = uint16_t(constantAlpha * 0x101);
+    pixman_color_t maskColour{level, level, level, level};
+    pixman_image_t* mask = pixman_image_create_solid_fill(&maskColour);
+    pixman_image_composite32(PIXMAN_OP_OVER, from, mask, to, 0, 0, 0, 0, 0, 0, width, height);
+    pixman_image_unref(mask);
+    pixman_image_unref(from);
+    pixman_image_unref(to);
+    std::vector<uint16_t> result(size_t(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            result[size_t(y * width + x)] = targetPixels[size_t(y * narrowStride / 2 + x)];
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 TEST(AlphaBlend, PremultipliedRampOverBothTargetKinds) {
@@ -162,44 +203,66 @@ TEST(AlphaBlend, FiveSixFiveLoopsAgreeWithPixman) {
             c.perPixelAlpha ? perPixel(BYTE(c.constantAlpha)) : constant(BYTE(c.constantAlpha));
         ASSERT_TRUE(AlphaBlend(ours.hdc(), 0, 0, width, height, c.source.hdc(), 0, 0, width, height,
                                blend));
-        // pixman, given the same pixels through images of its own.
-        std::vector<uint32_t> sourcePixels(size_t(width) * height);
-        std::vector<uint16_t> targetPixels(size_t(width + 1) * height);
+        std::vector<uint16_t> expected =
+            pixmanOver565(c.source, c.perPixelAlpha, theirs, c.constantAlpha);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                sourcePixels[size_t(y * width + x)] = c.source.at(x, y);
-                targetPixels[size_t(y * (width + 1) + x)] = uint16_t(theirs.at(x, y));
-            }
-        }
-        bool wide = c.perPixelAlpha;
-        pixman_image_t* from = wide ? pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height,
-                                                               sourcePixels.data(), width * 4)
-                                    : nullptr;
-        std::vector<uint16_t> narrowSource(size_t(width + 1) * height);
-        if (!wide) {
-            for (int i = 0; i < width * height; ++i) {
-                narrowSource[size_t(i / width * (width + 1) + i % width)] =
-                    uint16_t(sourcePixels[size_t(i)]);
-            }
-            from = pixman_image_create_bits(PIXMAN_r5g6b5, width, height,
-                                            reinterpret_cast<uint32_t*>(narrowSource.data()),
-                                            (width + 1) * 2);
-        }
-        pixman_image_t* to = pixman_image_create_bits(
-            PIXMAN_r5g6b5, width, height, reinterpret_cast<uint32_t*>(targetPixels.data()),
-            (width + 1) * 2);
-        uint16_t level = uint16_t(c.constantAlpha * 0x101);
-        pixman_color_t maskColour{level, level, level, level};
-        pixman_image_t* mask = pixman_image_create_solid_fill(&maskColour);
-        pixman_image_composite32(PIXMAN_OP_OVER, from, mask, to, 0, 0, 0, 0, 0, 0, width, height);
-        pixman_image_unref(mask);
-        pixman_image_unref(from);
-        pixman_image_unref(to);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                ASSERT_EQ(ours.at(x, y), targetPixels[size_t(y * (width + 1) + x)])
+                ASSERT_EQ(ours.at(x, y), expected[size_t(y * width + x)])
                     << (c.perPixelAlpha ? "per-pixel" : "constant") << " alpha " << c.constantAlpha
                     << " at " << x << "," << y << " source " << std::hex << c.source.at(x, y);
+            }
+        }
+    }
+}
+
+// Skin images hold long runs of transparent and of opaque pixels, which the 5-6-5 loop takes
+// apart from the rest; rows of such runs, of every length and against every row width, must
+// still come out as pixman blends them. Near-transparent and near-opaque pixels, transparent
+// pixels that carry colour and opaque ones under a constant alpha must not be mistaken for runs.
+TEST(AlphaBlend, RunsOfTransparentAndOpaquePixelsAgreeWithPixman) {
+    TestDevice device;
+    const int height = 8;
+    std::mt19937 random(11);
+    auto pixelOfKind = [&](int kind) -> uint32_t {
+        uint32_t colour = random() & 0xFFFFFF;
+        switch (kind) {
+        case 0:
+            return 0; // transparent
+        case 1:
+            return 0xFF000000 | colour; // opaque
+        case 2:
+            return 0x01000000 | (colour & 0x010101); // all but transparent
+        case 3:
+            return 0xFE000000 | (colour & 0xFEFEFE); // all but opaque
+        case 4:
+            return colour | 0x000001; // transparent with colour: bad premultiplication
+        default:
+            return random(); // anything, channels above alpha included
+        }
+    };
+    for (int width : {1, 5, 7, 8, 9, 15, 16, 17, 31, 64, 203}) {
+        Canvas source(width, height, Layout::Argb32), under(width, height, Layout::Rgb565);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width;) {
+                int kind = int(random() % 6), length = 1 + int(random() % 24);
+                for (int end = std::min(width, x + length); x < end; ++x) {
+                    source.set(x, y, pixelOfKind(kind));
+                    under.set(x, y, random() & 0xFFFF);
+                }
+            }
+        }
+        for (int constantAlpha : {255, 254, 128, 1, 0}) {
+            Canvas ours(width, height, Layout::Rgb565);
+            BitBlt(ours.hdc(), 0, 0, width, height, under.hdc(), 0, 0, SRCCOPY);
+            ASSERT_TRUE(AlphaBlend(ours.hdc(), 0, 0, width, height, source.hdc(), 0, 0, width,
+                                   height, perPixel(BYTE(constantAlpha))));
+            std::vector<uint16_t> expected = pixmanOver565(source, true, under, constantAlpha);
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    ASSERT_EQ(ours.at(x, y), expected[size_t(y * width + x)])
+                        << "width " << width << ", constant alpha " << constantAlpha << " at " << x
+                        << "," << y << " source " << std::hex << source.at(x, y);
+                }
             }
         }
     }

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <random>
 #include <sstream>
 
 using wince::test::TestDevice;
@@ -232,6 +233,71 @@ TEST(Blit, MaskKeepsTheTargetWhereItsBitIsOne) {
         }
     }
     EXPECT_EQ(MAKEROP4(0x00AA0029, SRCCOPY), 0xCCAA0029u);
+}
+
+// Each pixel takes the operation its mask bit chooses. The cases reach the mask at bit offsets
+// across its bytes, read the source in place, through a conversion and from an overlapping
+// part of the target itself, and keep a 32-bit source's alpha byte whole.
+TEST(Blit, MaskBltAppliesTheOperationEachMaskBitChooses) {
+    TestDevice device;
+    const int width = 21, height = 5;
+    const int x = 2, y = 1, maskX = 5, maskY = 2;
+    MonoCanvas mask(32, 8);
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 32; ++column) {
+            mask.setBit(column, row, (column * 7 + row * 3) % 5 < 2);
+        }
+    }
+    struct Case {
+        const char* what;
+        Layout target, source;
+        DWORD rop4;
+        bool sourceIsTarget;
+    } cases[] = {
+        {"keep where 1, copy where 0", Layout::Rgb565, Layout::Rgb565, 0xCCAA0029, false},
+        {"copy where 1, keep where 0", Layout::Rgb565, Layout::Rgb565, 0xAACC0029, false},
+        {"32-bit pixels whole", Layout::Argb32, Layout::Argb32, 0xCCAA0029, false},
+        {"converted source", Layout::Rgb565, Layout::Rgb555, 0xCCAA0029, false},
+        {"overlapping source", Layout::Rgb565, Layout::Rgb565, 0xCCAA0029, true},
+        {"inverting foreground", Layout::Rgb565, Layout::Rgb565, MAKEROP4(SRCINVERT, SRCCOPY),
+         false},
+    };
+    std::mt19937 random(5);
+    for (const Case& c : cases) {
+        Canvas target(width + 4, height + 2, c.target), source(width + 3, height + 1, c.source);
+        Canvas before(width + 4, height + 2, c.target);
+        for (Canvas* canvas : {&target, &source}) {
+            for (int row = 0; row < canvas->height(); ++row) {
+                for (int column = 0; column < canvas->width(); ++column) {
+                    canvas->set(column, row, random());
+                }
+            }
+        }
+        BitBlt(before.hdc(), 0, 0, width + 4, height + 2, target.hdc(), 0, 0, SRCCOPY);
+        // The source's pixel (1, 1) feeds the rectangle's corner.
+        const Canvas& from = c.sourceIsTarget ? before : source;
+        ASSERT_TRUE(MaskBlt(target.hdc(), x, y, width, height,
+                            c.sourceIsTarget ? target.hdc() : source.hdc(), 1, 1, mask.bitmap(),
+                            maskX, maskY, c.rop4))
+            << c.what;
+        for (int row = 0; row < height + 2; ++row) {
+            for (int column = 0; column < width + 4; ++column) {
+                uint32_t kept = before.at(column, row);
+                uint32_t expected = kept;
+                if (inside({x, y, x + width, y + height}, column, row)) {
+                    uint32_t s = from.at(column - x + 1, row - y + 1);
+                    if (c.source == Layout::Rgb555) {
+                        s = rgb565(s >> 10 & 0x1F, (s >> 5 & 0x1F) << 1 | (s >> 9 & 1), s & 0x1F);
+                    }
+                    bool bit = mask.bit(maskX + column - x, maskY + row - y);
+                    uint8_t rop = uint8_t(bit ? c.rop4 >> 16 : c.rop4 >> 24);
+                    expected = rop == 0xCC ? s : rop == 0xAA ? kept : uint16_t(s ^ kept);
+                }
+                ASSERT_EQ(target.at(column, row), expected)
+                    << c.what << " at " << column << "," << row;
+            }
+        }
+    }
 }
 
 TEST(Blit, MaskBltRefusesMasksThatCannotServe) {

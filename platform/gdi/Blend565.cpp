@@ -1,0 +1,162 @@
+// Every product of two 8-bit values is rounded to the nearest multiple of 1/255, as pixman
+// rounds it. The loops are plain 16-bit arithmetic without branches, for the compiler to
+// vectorise; the folder's CMakeLists.txt builds this file for that.
+#include "Blend565.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace wince::gdi::raster {
+
+namespace {
+
+constexpr uint16_t opaque = 255;
+
+// A 32-bit pixel is read as its two 16-bit halves, alpha and red above green and blue, so that
+// each channel lands in a 16-bit lane without narrowing 32-bit values, which would otherwise
+// take most of a vectorised loop's time.
+using Half = uint16_t __attribute__((may_alias));
+static_assert(std::endian::native == std::endian::little, "the low half of a pixel comes first");
+
+struct Channels {
+    uint16_t a, r, g, b;
+};
+
+inline Channels channelsAt(const Half* pixels, int i) {
+    uint16_t low = pixels[2 * i], high = pixels[2 * i + 1];
+    return {uint16_t(high >> 8), uint16_t(high & 0xFF), uint16_t(low >> 8), uint16_t(low & 0xFF)};
+}
+
+// a * b / 255, rounded: (t + t / 256) / 256 with t = a * b + 128, which for 16-bit t equals the
+// high half of t * 257, one instruction once vectorised.
+inline uint16_t multiply(uint16_t a, uint16_t b) {
+    uint16_t product = uint16_t(a * b + 0x80);
+    return uint16_t((uint32_t(product) * 257) >> 16);
+}
+
+inline uint16_t widen5(uint16_t v) {
+    return uint16_t((v << 3) | (v >> 2));
+}
+inline uint16_t widen6(uint16_t v) {
+    return uint16_t((v << 2) | (v >> 4));
+}
+inline uint16_t pack565(uint16_t r, uint16_t g, uint16_t b) {
+    return uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+// A premultiplied source over a 5-6-5 pixel. Channels above their alpha (bad premultiplication)
+// saturate instead of wrapping.
+inline uint16_t over(Channels source, uint16_t target) {
+    uint16_t keep = uint16_t(opaque - source.a);
+    uint16_t r = std::min<uint16_t>(opaque, source.r + multiply(widen5(target >> 11), keep));
+    uint16_t g =
+        std::min<uint16_t>(opaque, source.g + multiply(widen6((target >> 5) & 0x3F), keep));
+    uint16_t b = std::min<uint16_t>(opaque, source.b + multiply(widen5(target & 0x1F), keep));
+    return pack565(r, g, b);
+}
+
+// At full constant alpha the source is not scaled: x * 255 / 255 is x.
+template <bool scaled>
+void blendRun(uint16_t* __restrict target, const Half* __restrict source, int count,
+              uint16_t alpha) {
+    for (int i = 0; i < count; ++i) {
+        Channels s = channelsAt(source, i);
+        if constexpr (scaled) {
+            s = {multiply(s.a, alpha), multiply(s.r, alpha), multiply(s.g, alpha),
+                 multiply(s.b, alpha)};
+        }
+        target[i] = over(s, target[i]);
+    }
+}
+
+// An opaque source at full constant alpha leaves nothing of the target: the blend gives
+// exactly the source's channels, narrowed.
+void copyRun(uint16_t* __restrict target, const Half* __restrict source, int count) {
+    for (int i = 0; i < count; ++i) {
+        Channels s = channelsAt(source, i);
+        target[i] = pack565(s.r, s.g, s.b);
+    }
+}
+
+// Skin images are mostly long runs of wholly transparent and of wholly opaque pixels. Pixels
+// are sorted into such runs a group at a time, read as pairs to halve the work, and each run
+// goes through its own loop.
+constexpr int groupSize = 8;
+constexpr uint64_t pairOpaque = 0xFF000000FF000000;
+
+enum class Run { Clear, Opaque, Mixed };
+
+inline uint64_t pairAt(const uint32_t* pixels) {
+    uint64_t pair;
+    std::memcpy(&pair, pixels, sizeof(pair));
+    return pair;
+}
+
+Run kindOfGroup(const uint32_t* group, bool fullStrength) {
+    uint64_t all = ~uint64_t(0), any = 0;
+    for (int i = 0; i < groupSize; i += 2) {
+        all &= pairAt(group + i);
+        any |= pairAt(group + i);
+    }
+    // Only a pixel that is zero throughout adds nothing: a transparent one with colour still
+    // adds its colour.
+    if (any == 0) {
+        return Run::Clear;
+    }
+    return fullStrength && (all & pairOpaque) == pairOpaque ? Run::Opaque : Run::Mixed;
+}
+
+void blendAny(uint16_t* target, const Half* source, int count, uint16_t alpha) {
+    if (alpha == opaque) {
+        blendRun<false>(target, source, count, alpha);
+    } else {
+        blendRun<true>(target, source, count, alpha);
+    }
+}
+
+} // namespace
+
+void fade565(uint16_t* target, const uint16_t* source, int count, uint8_t alpha) {
+    // The two products never sum past 255.
+    uint16_t inverse = uint16_t(opaque - alpha);
+    for (int i = 0; i < count; ++i) {
+        uint16_t s = source[i], d = target[i];
+        uint16_t r = multiply(widen5(s >> 11), alpha) + multiply(widen5(d >> 11), inverse);
+        uint16_t g =
+            multiply(widen6((s >> 5) & 0x3F), alpha) + multiply(widen6((d >> 5) & 0x3F), inverse);
+        uint16_t b = multiply(widen5(s & 0x1F), alpha) + multiply(widen5(d & 0x1F), inverse);
+        target[i] = pack565(r, g, b);
+    }
+}
+
+void over565(uint16_t* target, const uint32_t* source, int count, uint8_t alpha) {
+    const auto* halves = reinterpret_cast<const Half*>(source);
+    bool fullStrength = alpha == opaque;
+    int start = 0;
+    while (start + groupSize <= count) {
+        Run kind = kindOfGroup(source + start, fullStrength);
+        int end = start + groupSize;
+        while (end + groupSize <= count && kindOfGroup(source + end, fullStrength) == kind) {
+            end += groupSize;
+        }
+        if (kind == Run::Opaque) {
+            copyRun(target + start, halves + 2 * start, end - start);
+        } else if (kind == Run::Mixed) {
+            blendAny(target + start, halves + 2 * start, end - start, alpha);
+        }
+        start = end;
+    }
+    // The last few pixels are sorted with the group that ends the row, which overlaps them.
+    int rest = count - start;
+    Run kind = rest > 0 && count >= groupSize
+                   ? kindOfGroup(source + count - groupSize, fullStrength)
+                   : Run::Mixed;
+    if (kind == Run::Opaque) {
+        copyRun(target + start, halves + 2 * start, rest);
+    } else if (kind == Run::Mixed) {
+        blendAny(target + start, halves + 2 * start, rest, alpha);
+    }
+}
+
+} // namespace wince::gdi::raster

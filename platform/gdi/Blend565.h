@@ -1,0 +1,15 @@
+// The blends onto 5-6-5 rows that every frame spends its time in; private to the raster module.
+// They give exactly what pixman's general OVER gives for the same pixels.
+#pragma once
+
+#include <cstdint>
+
+namespace wince::gdi::raster {
+
+// 5-6-5 pixels faded over 5-6-5 pixels by a constant alpha.
+void fade565(uint16_t* target, const uint16_t* source, int count, uint8_t alpha);
+
+// Premultiplied 32-bit pixels over 5-6-5 pixels, the source scaled by a constant alpha first.
+void over565(uint16_t* target, const uint32_t* source, int count, uint8_t alpha);
+
+} // namespace wince::gdi::raster
