@@ -1,6 +1,9 @@
 // Every product of two 8-bit values is rounded to the nearest multiple of 1/255, as pixman
 // rounds it. The loops are plain 16-bit arithmetic without branches, for the compiler to
-// vectorise; the folder's CMakeLists.txt builds this file for that.
+// vectorise (the folder's CMakeLists.txt builds this file at -O3). On x86-64 each row function
+// is built twice, for any processor and for AVX2, which takes twice the pixels per instruction;
+// the loader picks the one the processor can run. What a row function calls is inlined into
+// both.
 #include "Blend565.h"
 
 #include <algorithm>
@@ -58,8 +61,8 @@ inline uint16_t over(Channels source, uint16_t target) {
 
 // At full constant alpha the source is not scaled: x * 255 / 255 is x.
 template <bool scaled>
-void blendRun(uint16_t* __restrict target, const Half* __restrict source, int count,
-              uint16_t alpha) {
+[[gnu::always_inline]] inline void
+blendRun(uint16_t* __restrict target, const Half* __restrict source, int count, uint16_t alpha) {
     for (int i = 0; i < count; ++i) {
         Channels s = channelsAt(source, i);
         if constexpr (scaled) {
@@ -72,7 +75,8 @@ void blendRun(uint16_t* __restrict target, const Half* __restrict source, int co
 
 // An opaque source at full constant alpha leaves nothing of the target: the blend gives
 // exactly the source's channels, narrowed.
-void copyRun(uint16_t* __restrict target, const Half* __restrict source, int count) {
+[[gnu::always_inline]] inline void copyRun(uint16_t* __restrict target,
+                                           const Half* __restrict source, int count) {
     for (int i = 0; i < count; ++i) {
         Channels s = channelsAt(source, i);
         target[i] = pack565(s.r, s.g, s.b);
@@ -93,7 +97,7 @@ inline uint64_t pairAt(const uint32_t* pixels) {
     return pair;
 }
 
-Run kindOfGroup(const uint32_t* group, bool fullStrength) {
+[[gnu::always_inline]] inline Run kindOfGroup(const uint32_t* group, bool fullStrength) {
     uint64_t all = ~uint64_t(0), any = 0;
     for (int i = 0; i < groupSize; i += 2) {
         all &= pairAt(group + i);
@@ -107,17 +111,26 @@ Run kindOfGroup(const uint32_t* group, bool fullStrength) {
     return fullStrength && (all & pairOpaque) == pairOpaque ? Run::Opaque : Run::Mixed;
 }
 
-void blendAny(uint16_t* target, const Half* source, int count, uint16_t alpha) {
-    if (alpha == opaque) {
+[[gnu::always_inline]] inline void applyRun(Run kind, uint16_t* target, const Half* source,
+                                            int count, uint16_t alpha) {
+    if (kind == Run::Opaque) {
+        copyRun(target, source, count);
+    } else if (kind == Run::Mixed && alpha == opaque) {
         blendRun<false>(target, source, count, alpha);
-    } else {
+    } else if (kind == Run::Mixed) {
         blendRun<true>(target, source, count, alpha);
     }
 }
 
 } // namespace
 
-void fade565(uint16_t* target, const uint16_t* source, int count, uint8_t alpha) {
+#if defined(__x86_64__)
+#define ROW_FUNCTION [[gnu::target_clones("avx2", "default")]]
+#else
+#define ROW_FUNCTION
+#endif
+
+ROW_FUNCTION void fade565(uint16_t* target, const uint16_t* source, int count, uint8_t alpha) {
     // The two products never sum past 255.
     uint16_t inverse = uint16_t(opaque - alpha);
     for (int i = 0; i < count; ++i) {
@@ -130,7 +143,7 @@ void fade565(uint16_t* target, const uint16_t* source, int count, uint8_t alpha)
     }
 }
 
-void over565(uint16_t* target, const uint32_t* source, int count, uint8_t alpha) {
+ROW_FUNCTION void over565(uint16_t* target, const uint32_t* source, int count, uint8_t alpha) {
     const auto* halves = reinterpret_cast<const Half*>(source);
     bool fullStrength = alpha == opaque;
     int start = 0;
@@ -140,23 +153,13 @@ void over565(uint16_t* target, const uint32_t* source, int count, uint8_t alpha)
         while (end + groupSize <= count && kindOfGroup(source + end, fullStrength) == kind) {
             end += groupSize;
         }
-        if (kind == Run::Opaque) {
-            copyRun(target + start, halves + 2 * start, end - start);
-        } else if (kind == Run::Mixed) {
-            blendAny(target + start, halves + 2 * start, end - start, alpha);
-        }
+        applyRun(kind, target + start, halves + 2 * start, end - start, alpha);
         start = end;
     }
     // The last few pixels are sorted with the group that ends the row, which overlaps them.
-    int rest = count - start;
-    Run kind = rest > 0 && count >= groupSize
-                   ? kindOfGroup(source + count - groupSize, fullStrength)
-                   : Run::Mixed;
-    if (kind == Run::Opaque) {
-        copyRun(target + start, halves + 2 * start, rest);
-    } else if (kind == Run::Mixed) {
-        blendAny(target + start, halves + 2 * start, rest, alpha);
-    }
+    Run kind =
+        count >= groupSize ? kindOfGroup(source + count - groupSize, fullStrength) : Run::Mixed;
+    applyRun(kind, target + start, halves + 2 * start, count - start, alpha);
 }
 
 } // namespace wince::gdi::raster

@@ -3,6 +3,8 @@
 #include "Raster.h"
 #include "RasterPixels.h"
 
+#include <algorithm>
+
 namespace wince::gdi::raster {
 
 namespace {
@@ -37,24 +39,41 @@ uint32_t combine(uint8_t rop, PixelFormat format, uint32_t pattern, uint32_t sou
     return format == PixelFormat::Argb32 ? result | opaqueAlpha : result;
 }
 
+// Masks of text and shapes are mostly whole bytes of one value, taken eight pixels at once.
+template <typename Pixel>
+void copyRowWhereMaskIs(bool copyBit, Pixel* to, const Pixel* from, int width, const uint8_t* bits,
+                        int firstBit) {
+    constexpr uint8_t allSet = 0xFF;
+    for (int i = 0; i < width;) {
+        int bit = firstBit + i;
+        uint8_t byte = bits[bit / 8];
+        if (bit % 8 == 0 && width - i >= 8 && (byte == 0 || byte == allSet)) {
+            if ((byte == allSet) == copyBit) {
+                std::copy_n(from + i, 8, to + i);
+            }
+            i += 8;
+        } else {
+            if (monoBit(bits, bit) == copyBit) {
+                to[i] = from[i];
+            }
+            ++i;
+        }
+    }
+}
+
 // Where one operation copies the source and the other keeps the target, each pixel is taken
 // whole from one of them, which a plain loop does far faster than the general combination.
 template <typename Pixel>
 void copyWhereMaskIs(bool copyBit, const PixelBuffer& target, const RECT& rect,
                      const PixelBuffer& source, POINT sourceOrigin, const PixelBuffer& mask,
                      POINT maskOrigin) {
-    int width = rectWidth(rect);
     for (int y = rect.top; y < rect.bottom; ++y) {
         auto* to = reinterpret_cast<Pixel*>(target.row(y)) + rect.left;
         const auto* from =
             reinterpret_cast<const Pixel*>(source.row(sourceOrigin.y + y - rect.top)) +
             sourceOrigin.x;
-        const uint8_t* bits = mask.row(maskOrigin.y + y - rect.top);
-        for (int i = 0; i < width; ++i) {
-            if (monoBit(bits, maskOrigin.x + i) == copyBit) {
-                to[i] = from[i];
-            }
-        }
+        copyRowWhereMaskIs(copyBit, to, from, rectWidth(rect),
+                           mask.row(maskOrigin.y + y - rect.top), maskOrigin.x);
     }
 }
 

@@ -236,16 +236,21 @@ TEST(Blit, MaskKeepsTheTargetWhereItsBitIsOne) {
 }
 
 // Each pixel takes the operation its mask bit chooses. The cases reach the mask at bit offsets
-// across its bytes, read the source in place, through a conversion and from an overlapping
-// part of the target itself, and keep a 32-bit source's alpha byte whole.
+// across its bytes and through whole bytes of one value, read the source in place, through a
+// conversion and from an overlapping part of the target itself, and keep a 32-bit source's
+// alpha byte whole.
 TEST(Blit, MaskBltAppliesTheOperationEachMaskBitChooses) {
     TestDevice device;
     const int width = 21, height = 5;
     const int x = 2, y = 1, maskX = 5, maskY = 2;
+    // Whole bytes of ones and of zeros (columns 8 to 23) between bits that change.
     MonoCanvas mask(32, 8);
     for (int row = 0; row < 8; ++row) {
         for (int column = 0; column < 32; ++column) {
-            mask.setBit(column, row, (column * 7 + row * 3) % 5 < 2);
+            bool wholeByte = column >= 8 && column < 24;
+            mask.setBit(column, row,
+                        wholeByte ? (column < 16) == (row % 2 == 0)
+                                  : (column * 7 + row * 3) % 5 < 2);
         }
     }
     struct Case {
