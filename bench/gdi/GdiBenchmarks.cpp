@@ -1,63 +1,19 @@
-// GDI speed on the paths a frame takes, each figure beside memcpy of the same bytes measured in
-// the same run: `ratio` is the operation's time over memcpy's.
+// GDI speed on the paths a frame takes, on made-up pixels: a whole frame copied, a premultiplied
+// ramp of every alpha level blended and a frame faded by a constant alpha.
+#include "GdiBenchmark.h"
 #include "platform/device/TestDevice.h"
 #include "platform/gdi/ScreenDC.h"
 
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
-#include <chrono>
-#include <cstring>
 #include <vector>
+
+using namespace gdi_bench;
 
 namespace {
 
-constexpr int frameWidth = 480, frameHeight = 640; // VGA
-constexpr int imageWidth = 400, imageHeight = 77;  // a slider's strip of the skin
-
-using Clock = std::chrono::steady_clock;
-
-// Times the operation and a memcpy of `bytes` in turn, so that both see the same machine state.
-template <typename Operation>
-void measure(benchmark::State& state, size_t bytes, Operation operation) {
-    std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
-    double operationSeconds = 0, copySeconds = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        operation();
-        auto middle = Clock::now();
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-        auto end = Clock::now();
-        double seconds = std::chrono::duration<double>(middle - start).count();
-        operationSeconds += seconds;
-        copySeconds += std::chrono::duration<double>(end - middle).count();
-        state.SetIterationTime(seconds);
-    }
-    double iterations = double(state.iterations());
-    state.counters["memcpy_us"] = copySeconds / iterations * 1e6;
-    state.counters["ratio"] = operationSeconds / copySeconds;
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
-}
-
-struct MemoryDC {
-    MemoryDC(HDC like, int width, int height) {
-        hdc = CreateCompatibleDC(like);
-        bitmap = CreateCompatibleBitmap(like, width, height);
-        SelectObject(hdc, bitmap);
-        RECT all{0, 0, width, height};
-        HBRUSH brush = CreateSolidBrush(RGB(90, 140, 200));
-        FillRect(hdc, &all, brush);
-        DeleteObject(brush);
-    }
-    ~MemoryDC() {
-        DeleteDC(hdc);
-        DeleteObject(bitmap);
-    }
-    HDC hdc;
-    HBITMAP bitmap;
-};
+constexpr int imageWidth = 400, imageHeight = 77; // a slider's strip of the skin
 
 // A premultiplied image with every level of alpha along its rows.
 HBITMAP premultipliedImage() {

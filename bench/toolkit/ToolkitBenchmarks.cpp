@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -32,8 +33,9 @@ constexpr size_t frameBytes = size_t(frameWidth) * frameHeight * sizeof(WORD);
 using Clock = std::chrono::steady_clock;
 
 // Times the path and a memcpy of one frame in turn, so that both see the same machine state.
+// `between` runs untimed after each iteration.
 template <typename Path>
-void measure(benchmark::State& state, Path path, void (*between)() = nullptr) {
+void measure(benchmark::State& state, Path path, const std::function<void()>& between = {}) {
     std::vector<uint8_t> from(frameBytes, 0x5A), to(frameBytes);
     double pathSeconds = 0, copySeconds = 0;
     for (auto _ : state) {
@@ -48,7 +50,7 @@ void measure(benchmark::State& state, Path path, void (*between)() = nullptr) {
         pathSeconds += seconds;
         copySeconds += std::chrono::duration<double>(end - middle).count();
         state.SetIterationTime(seconds);
-        if (between != nullptr) {
+        if (between) {
             between();
         }
     }
@@ -137,10 +139,16 @@ void SnapshotDimming(benchmark::State& state) {
     for (size_t i = 0; i < pixels.size(); ++i) {
         pixels[i] = WORD(i * 2654435761u >> 17);
     }
+    // Each iteration dims the snapshot itself, not the grey the one before left.
     std::vector<WORD> frame = pixels;
     measure(
-        state, [&] { dimToGrey(frame.data(), frameWidth, frameHeight, frameWidth * 2); }, nullptr);
-    benchmark::DoNotOptimize(frame.data());
+        state,
+        [&] {
+            dimToGrey(frame.data(), frameWidth, frameHeight, frameWidth * 2);
+            benchmark::DoNotOptimize(frame.data());
+            benchmark::ClobberMemory();
+        },
+        [&] { frame = pixels; });
 }
 
 } // namespace

@@ -63,8 +63,7 @@ bool prepare(HDC target, HDC source, const RECT& targetRect, const RECT& sourceR
     return true;
 }
 
-// Blends onto the visible part of the target; a source of another size is first stretched to
-// that part.
+// Blends onto the visible part of the target, scaling a source of another size.
 void blendOnto(const BlendOperands& operands, const RECT& clip, raster::Blend how) {
     const RECT& targetRect = operands.targetRect;
     const RECT& sourceRect = operands.sourceRect;
@@ -77,10 +76,7 @@ void blendOnto(const BlendOperands& operands, const RECT& clip, raster::Blend ho
                            how);
         return;
     }
-    raster::OwnedBuffer scaled(rectWidth(clip), rectHeight(clip), from.format);
-    raster::stretch(scaled.view(), offset(targetRect, -clip.left, -clip.top),
-                    scaled.view().bounds(), from, sourceRect, raster::MonoRule{});
-    raster::alphaBlend(operands.target.buffer, clip, scaled.view(), {0, 0}, how);
+    raster::alphaBlendScaled(operands.target.buffer, targetRect, clip, from, sourceRect, how);
 }
 
 } // namespace

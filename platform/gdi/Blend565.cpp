@@ -162,4 +162,20 @@ ROW_FUNCTION void over565(uint16_t* target, const uint32_t* source, int count, u
     applyRun(kind, target + start, halves + 2 * start, count - start, alpha);
 }
 
+ROW_FUNCTION void over565Repeated(uint16_t* target, uint32_t source, int count, uint8_t alpha) {
+    Channels s = {uint16_t(source >> 24), uint16_t((source >> 16) & 0xFF),
+                  uint16_t((source >> 8) & 0xFF), uint16_t(source & 0xFF)};
+    if (source == 0) {
+        return;
+    }
+    if (alpha == opaque && s.a == opaque) {
+        std::fill_n(target, count, pack565(s.r, s.g, s.b));
+        return;
+    }
+    s = {multiply(s.a, alpha), multiply(s.r, alpha), multiply(s.g, alpha), multiply(s.b, alpha)};
+    for (int i = 0; i < count; ++i) {
+        target[i] = over(s, target[i]);
+    }
+}
+
 } // namespace wince::gdi::raster

@@ -68,6 +68,11 @@ struct Blend {
 void alphaBlend(const PixelBuffer& target, const RECT& rect, const PixelBuffer& source,
                 POINT sourceOrigin, Blend blend);
 
+// Blends sourceRect, scaled to targetRect by nearest neighbour as stretch() scales, over the part
+// of targetRect inside clip. The source rectangle lies inside the source.
+void alphaBlendScaled(const PixelBuffer& target, const RECT& targetRect, const RECT& clip,
+                      const PixelBuffer& source, const RECT& sourceRect, Blend blend);
+
 // Blends a colour through 8-bit coverage (glyphs), where coverage is 255 opaque. The coverage
 // image's top-left lands at (x, y); only pixels inside clip change.
 void blendCoverage(const PixelBuffer& target, const RECT& clip, int x, int y,

@@ -58,7 +58,61 @@ void blendOntoMono(const PixelBuffer& target, const RECT& rect, const PixelBuffe
     }
 }
 
+// A side of the source one pixel long is sampled at that pixel everywhere, a side as long as the
+// target's at each pixel once, exactly as a stretch would sample them. Such a source needs no
+// stretched copy: each target row blends from the source row it samples, whose pixels are its
+// own or one pixel repeated (the stretched middle of a skin strip).
+bool samplesWithoutStretching(const RECT& targetRect, const RECT& sourceRect) {
+    auto fits = [](int target, int source) { return source == 1 || source == target; };
+    return fits(rectWidth(targetRect), rectWidth(sourceRect)) &&
+           fits(rectHeight(targetRect), rectHeight(sourceRect));
+}
+
+// One source pixel over a row of the target; `run` is a row of the source's format to repeat it
+// in where no loop takes it directly.
+void blendRepeated(const PixelBuffer& target, const RECT& row, uint32_t pixel,
+                   const OwnedBuffer& run, Blend blend) {
+    if (target.format == PixelFormat::Rgb565 && run.view().format == PixelFormat::Argb32 &&
+        blend.perPixelAlpha) {
+        over565Repeated(reinterpret_cast<uint16_t*>(target.row(row.top)) + row.left, pixel,
+                        rectWidth(row), blend.constantAlpha);
+        return;
+    }
+    fill(run.view(), run.view().bounds(), pixel);
+    alphaBlend(target, row, run.view(), {0, 0}, blend);
+}
+
+void blendUnstretched(const PixelBuffer& target, const RECT& targetRect, const RECT& clip,
+                      const PixelBuffer& source, const RECT& sourceRect, Blend blend) {
+    bool repeated = rectWidth(sourceRect) != rectWidth(targetRect);
+    OwnedBuffer run(repeated ? rectWidth(clip) : 0, 1, source.format);
+    for (int y = clip.top; y < clip.bottom; ++y) {
+        int sourceY =
+            rectHeight(sourceRect) == 1 ? sourceRect.top : sourceRect.top + y - targetRect.top;
+        RECT row{clip.left, y, clip.right, y + 1};
+        if (repeated) {
+            blendRepeated(target, row, readPixel(source, sourceRect.left, sourceY), run, blend);
+        } else {
+            alphaBlend(target, row, source,
+                       {sourceRect.left + clip.left - targetRect.left, sourceY}, blend);
+        }
+    }
+}
+
 } // namespace
+
+void alphaBlendScaled(const PixelBuffer& target, const RECT& targetRect, const RECT& clip,
+                      const PixelBuffer& source, const RECT& sourceRect, Blend blend) {
+    if (source.format != PixelFormat::Mono && target.format != PixelFormat::Mono &&
+        samplesWithoutStretching(targetRect, sourceRect)) {
+        blendUnstretched(target, targetRect, clip, source, sourceRect, blend);
+        return;
+    }
+    OwnedBuffer scaled(rectWidth(clip), rectHeight(clip), source.format);
+    stretch(scaled.view(), offset(targetRect, -clip.left, -clip.top), scaled.view().bounds(),
+            source, sourceRect, MonoRule{});
+    alphaBlend(target, clip, scaled.view(), {0, 0}, blend);
+}
 
 void alphaBlend(const PixelBuffer& target, const RECT& rect, const PixelBuffer& source,
                 POINT origin, Blend blend) {

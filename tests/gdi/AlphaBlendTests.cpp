@@ -287,6 +287,73 @@ TEST(AlphaBlend, ScalesWhenTheSizesDiffer) {
     }
 }
 
+// A scaled blend is the source stretched as StretchBlt stretches it, then blended. Sources one
+// pixel across or as long as the target on a side (a skin strip's stretched middle) take a way
+// of their own, so they are checked against that rule, clipped and not, at both kinds of alpha.
+TEST(AlphaBlend, ScaledSourcesBlendAsTheirStretchedCopies) {
+    TestDevice device;
+    std::mt19937 random(3);
+    Canvas wide(6, 5, Layout::Argb32), narrow(6, 5, Layout::Rgb565);
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            uint32_t value = random();
+            wide.set(x, y, (x + y) % 3 == 0 ? 0 : (x + y) % 3 == 1 ? value | 0xFF000000 : value);
+            narrow.set(x, y, value & 0xFFFF);
+        }
+    }
+    struct Case {
+        const char* what;
+        RECT target, source;
+    } cases[] = {
+        {"one column across", {3, 1, 20, 6}, {2, 0, 3, 5}},
+        {"one row down", {1, 2, 7, 11}, {0, 2, 6, 3}},
+        {"one pixel over an area", {4, 3, 11, 7}, {5, 4, 6, 5}},
+        {"one column, clipped on three sides", {-3, -2, 30, 3}, {1, 0, 2, 5}},
+        {"one row, clipped left and below", {-2, 9, 4, 20}, {0, 4, 6, 5}},
+        {"both sides scaled", {2, 1, 13, 9}, {0, 0, 6, 5}},
+    };
+    for (Layout targetLayout : {Layout::Rgb565, Layout::Argb32}) {
+        for (BLENDFUNCTION blend : {perPixel(255), perPixel(100), constant(128)}) {
+            bool perPixelAlpha = blend.AlphaFormat == AC_SRC_ALPHA;
+            const Canvas& source = perPixelAlpha ? wide : narrow;
+            Layout sourceLayout = perPixelAlpha ? Layout::Argb32 : Layout::Rgb565;
+            for (const Case& c : cases) {
+                const int width = 24, height = 12;
+                Canvas ours(width, height, targetLayout), theirs(width, height, targetLayout);
+                for (int y = 0; y < height; ++y) {
+                    for (int x = 0; x < width; ++x) {
+                        uint32_t under = random() | 0xFF000000;
+                        ours.set(x, y, under);
+                        theirs.set(x, y, under);
+                    }
+                }
+                const RECT& t = c.target;
+                const RECT& s = c.source;
+                int targetWidth = t.right - t.left, targetHeight = t.bottom - t.top;
+                Canvas stretched(targetWidth, targetHeight, sourceLayout);
+                ASSERT_TRUE(StretchBlt(stretched.hdc(), 0, 0, targetWidth, targetHeight,
+                                       source.hdc(), s.left, s.top, s.right - s.left,
+                                       s.bottom - s.top, SRCCOPY));
+                ASSERT_TRUE(AlphaBlend(theirs.hdc(), t.left, t.top, targetWidth, targetHeight,
+                                       stretched.hdc(), 0, 0, targetWidth, targetHeight, blend));
+                ASSERT_TRUE(AlphaBlend(ours.hdc(), t.left, t.top, targetWidth, targetHeight,
+                                       source.hdc(), s.left, s.top, s.right - s.left,
+                                       s.bottom - s.top, blend))
+                    << c.what;
+                for (int y = 0; y < height; ++y) {
+                    for (int x = 0; x < width; ++x) {
+                        ASSERT_EQ(ours.at(x, y), theirs.at(x, y))
+                            << c.what << (perPixelAlpha ? ", per-pixel" : ", constant") << " alpha "
+                            << int(blend.SourceConstantAlpha) << ", "
+                            << (targetLayout == Layout::Rgb565 ? "5-6-5" : "32-bit")
+                            << " target, at " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(AlphaBlend, TargetIsClippedAndTheSourceMustLieInside) {
     TestDevice device;
     Canvas source(4, 4, Layout::Argb32), target(4, 4, Layout::Rgb565), plain(4, 4, Layout::Rgb565);
