@@ -39,25 +39,30 @@ uint32_t combine(uint8_t rop, PixelFormat format, uint32_t pattern, uint32_t sou
     return format == PixelFormat::Argb32 ? result | opaqueAlpha : result;
 }
 
-// Masks of text and shapes are mostly whole bytes of one value, taken eight pixels at once.
+// A row taken a mask byte (eight pixels) at a time: masks of text and shapes are mostly whole
+// bytes of one value, and within the others each pixel is a select, not a branch, as along the
+// edges of glyphs the bits change too often to be guessed.
 template <typename Pixel>
 void copyRowWhereMaskIs(bool copyBit, Pixel* to, const Pixel* from, int width, const uint8_t* bits,
                         int firstBit) {
-    constexpr uint8_t allSet = 0xFF;
-    for (int i = 0; i < width;) {
-        int bit = firstBit + i;
-        uint8_t byte = bits[bit / 8];
-        if (bit % 8 == 0 && width - i >= 8 && (byte == 0 || byte == allSet)) {
-            if ((byte == allSet) == copyBit) {
-                std::copy_n(from + i, 8, to + i);
+    auto copyOne = [&](int i) { to[i] = monoBit(bits, firstBit + i) == copyBit ? from[i] : to[i]; };
+    int i = 0;
+    for (; i < width && (firstBit + i) % 8 != 0; ++i) {
+        copyOne(i);
+    }
+    for (; i + 8 <= width; i += 8) {
+        uint8_t byte = bits[(firstBit + i) / 8];
+        uint8_t copied = copyBit ? byte : uint8_t(~byte); // a bit for each pixel to copy
+        if (copied == 0xFF) {
+            std::copy_n(from + i, 8, to + i);
+        } else if (copied != 0) {
+            for (int k = 0; k < 8; ++k) {
+                to[i + k] = (copied >> (7 - k)) & 1 ? from[i + k] : to[i + k];
             }
-            i += 8;
-        } else {
-            if (monoBit(bits, bit) == copyBit) {
-                to[i] = from[i];
-            }
-            ++i;
         }
+    }
+    for (; i < width; ++i) {
+        copyOne(i);
     }
 }
 

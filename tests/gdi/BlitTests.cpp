@@ -241,16 +241,15 @@ TEST(Blit, MaskKeepsTheTargetWhereItsBitIsOne) {
 // alpha byte whole.
 TEST(Blit, MaskBltAppliesTheOperationEachMaskBitChooses) {
     TestDevice device;
-    const int width = 21, height = 5;
+    const int width = 29, height = 5;
     const int x = 2, y = 1, maskX = 5, maskY = 2;
-    // Whole bytes of ones and of zeros (columns 8 to 23) between bits that change.
-    MonoCanvas mask(32, 8);
+    // The rectangle reads mask columns 5 to 33: a few bits, a whole byte (columns 8 to 15) of
+    // ones on even rows and zeros on odd ones, two bytes of bits that change, a few bits.
+    MonoCanvas mask(40, 8);
     for (int row = 0; row < 8; ++row) {
-        for (int column = 0; column < 32; ++column) {
-            bool wholeByte = column >= 8 && column < 24;
-            mask.setBit(column, row,
-                        wholeByte ? (column < 16) == (row % 2 == 0)
-                                  : (column * 7 + row * 3) % 5 < 2);
+        for (int column = 0; column < 40; ++column) {
+            bool wholeByte = column >= 8 && column < 16;
+            mask.setBit(column, row, wholeByte ? row % 2 == 0 : (column * 7 + row * 3) % 5 < 2);
         }
     }
     struct Case {
