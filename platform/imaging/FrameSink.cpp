@@ -3,6 +3,7 @@
 #include "PixelFormats.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace wince::imaging {
@@ -23,7 +24,7 @@ HRESULT FrameReceiver::begin(ImageInfo* info, RECT* subarea) {
     // A repeated BeginSink starts the frame again: a caller may describe the image before
     // PushIntoSink describes it once more.
     try {
-        frame_.argb.assign(size_t(info->Width) * info->Height, 0);
+        frame_.pixels.assign(size_t(info->Width) * info->Height, 0);
     } catch (const std::bad_alloc&) {
         state_ = State::Failed;
         return E_OUTOFMEMORY;
@@ -31,9 +32,12 @@ HRESULT FrameReceiver::begin(ImageInfo* info, RECT* subarea) {
     frame_.width = info->Width;
     frame_.height = info->Height;
     pending_.clear();
-    // The sink takes pixels in memory, never raw file data, and prefers straight ARGB.
+    // The sink takes pixels in memory, never raw file data, and prefers straight ARGB (or
+    // premultiplied pixels as they come, when it was made to take them).
+    bool premultiplied = takesPremultiplied_ && info->PixelFormat == PixelFormat32bppPARGB;
+    frame_.format = premultiplied ? PixelFormat32bppPARGB : PixelFormat32bppARGB;
     info->RawDataFormat = ImageFormatMemoryBMP;
-    info->PixelFormat = PixelFormat32bppARGB;
+    info->PixelFormat = frame_.format;
     if (subarea) {
         *subarea = RECT{0, 0, LONG(info->Width), LONG(info->Height)};
     }
@@ -64,10 +68,19 @@ HRESULT FrameReceiver::checkArea(const RECT* rect, RECT& area) const {
 
 void FrameReceiver::store(const RECT& area, PixelFormatID format, const uint8_t* pixels,
                           ptrdiff_t stride) {
-    auto* target = reinterpret_cast<uint8_t*>(frame_.argb.data() + size_t(area.top) * frame_.width +
-                                              area.left);
-    convertPixels(format, pixels, stride, PixelFormat32bppARGB, target, ptrdiff_t(frame_.width) * 4,
-                  area.right - area.left, area.bottom - area.top);
+    UINT width = area.right - area.left;
+    uint32_t* target = frame_.pixels.data() + size_t(area.top) * frame_.width + area.left;
+    if (frame_.format != PixelFormat32bppPARGB || format != PixelFormat32bppPARGB) {
+        convertPixels(format, pixels, stride, frame_.format, reinterpret_cast<uint8_t*>(target),
+                      ptrdiff_t(frame_.width) * 4, width, area.bottom - area.top);
+        return;
+    }
+    // Premultiplied pixels are kept only for rescaling, which needs no colour above its alpha
+    // (premultiplying never gives one); each row is clamped while it is in the cache.
+    for (LONG y = area.top; y < area.bottom; ++y, target += frame_.width, pixels += stride) {
+        memcpy(target, pixels, size_t(width) * 4);
+        clampColourToAlpha(target, width);
+    }
 }
 
 HRESULT FrameReceiver::getBuffer(const RECT* rect, PixelFormatID format, BitmapData* data) {
@@ -124,8 +137,12 @@ HRESULT FrameReceiver::push(const RECT* rect, const BitmapData* data) {
 
 namespace {
 
+// Premultiplied pixels are taken as they are, so that a copy that rescales them need not
+// unpremultiply and premultiply them again.
 class CollectingSink final : public FrameSink<> {
 public:
+    CollectingSink() : FrameSink<>(true) {}
+
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
         return answerQuery(iid, object,
                            {{IID_IUnknown, static_cast<IImageSink*>(this)},

@@ -1,5 +1,6 @@
-// An image sink that collects one frame of pixels as straight ARGB. The encoder and the
-// factory's image copies are built on it.
+// An image sink that collects one frame of pixels as straight ARGB, or, when it is told to take
+// them so, as premultiplied ARGB from a source that has them, with any colour above its alpha
+// lowered to it. The encoder and the factory's image copies are built on it.
 #pragma once
 
 #include "ComObject.h"
@@ -9,6 +10,8 @@ namespace wince::imaging {
 
 class FrameReceiver {
 public:
+    explicit FrameReceiver(bool takesPremultiplied) : takesPremultiplied_(takesPremultiplied) {}
+
     HRESULT begin(ImageInfo* info, RECT* subarea);
     HRESULT end(HRESULT status);
     HRESULT getBuffer(const RECT* rect, PixelFormatID format, BitmapData* data);
@@ -24,6 +27,7 @@ private:
     HRESULT checkArea(const RECT* rect, RECT& area) const;
     void store(const RECT& area, PixelFormatID format, const uint8_t* pixels, ptrdiff_t stride);
 
+    bool takesPremultiplied_;
     State state_ = State::Idle;
     CollectedFrame frame_;
     // The buffer handed out by getBuffer, waiting for releaseBuffer.
@@ -35,6 +39,8 @@ private:
 template <class... Others>
 class FrameSink : public com::Object<IImageSink, Others...> {
 public:
+    explicit FrameSink(bool takesPremultiplied = false) : receiver_(takesPremultiplied) {}
+
     HRESULT STDMETHODCALLTYPE BeginSink(ImageInfo* info, RECT* subarea) override {
         return receiver_.begin(info, subarea);
     }

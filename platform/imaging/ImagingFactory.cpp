@@ -41,27 +41,28 @@ HRESULT fillBitmap(IBitmapImage* bitmap, PixelFormatID format, const std::vector
     return bitmap->UnlockBits(&data);
 }
 
-std::vector<uint32_t> premultiplied(const std::vector<uint32_t>& argb) {
-    std::vector<uint32_t> result(argb.size());
-    for (size_t i = 0; i < argb.size(); ++i) {
-        result[i] = premultiply(argb[i]);
-    }
-    return result;
-}
-
 bool isKnownHint(InterpolationHint hint) {
     return hint >= InterpolationHintDefault && hint <= InterpolationHintBicubic;
 }
 
 // Fills the new bitmap from the frame, scaling it when the sizes differ. An unscaled copy goes
-// through straight ARGB and loses nothing.
-HRESULT copyFrame(const CollectedFrame& frame, UINT width, UINT height, InterpolationHint hint,
+// through straight ARGB and loses nothing. A scaled one is made from premultiplied pixels with
+// no colour above its alpha, as the frame holds them or as a round trip through straight ARGB
+// would leave them, so either form of the frame gives the same copy.
+HRESULT copyFrame(CollectedFrame& frame, UINT width, UINT height, InterpolationHint hint,
                   IBitmapImage* bitmap) {
+    std::vector<uint32_t>& pixels = frame.pixels;
+    bool premultiplied = frame.format == PixelFormat32bppPARGB;
     if (width == frame.width && height == frame.height) {
-        return fillBitmap(bitmap, PixelFormat32bppARGB, frame.argb, width, height);
+        if (premultiplied) {
+            unpremultiplyRow(pixels.data(), pixels.data(), pixels.size());
+        }
+        return fillBitmap(bitmap, PixelFormat32bppARGB, pixels, width, height);
     }
-    auto scaled = scalePremultiplied(premultiplied(frame.argb), frame.width, frame.height, width,
-                                     height, hint);
+    if (!premultiplied) {
+        premultiplyRow(pixels.data(), pixels.data(), pixels.size());
+    }
+    auto scaled = scalePremultiplied(pixels, frame.width, frame.height, width, height, hint);
     return fillBitmap(bitmap, PixelFormat32bppPARGB, scaled, width, height);
 }
 

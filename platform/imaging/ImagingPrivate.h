@@ -51,11 +51,13 @@ IImage* createPngImage(DecodedImage pixels);
 // A new bitmap of the given size and pixel format, or an error for a bad size or format.
 HRESULT createBitmap(UINT width, UINT height, PixelFormatID format, IBitmapImage** bitmap);
 
-// Pixels of any image, collected through its PushIntoSink as straight ARGB.
+// Pixels of any image, collected through its PushIntoSink: premultiplied ARGB with no colour
+// above its alpha when the image offers premultiplied pixels, else straight ARGB.
 struct CollectedFrame {
     UINT width = 0;
     UINT height = 0;
-    std::vector<uint32_t> argb;
+    PixelFormatID format = PixelFormat32bppARGB;
+    std::vector<uint32_t> pixels;
 };
 HRESULT collectFrame(IImage* image, CollectedFrame& frame);
 
@@ -74,9 +76,15 @@ IImageEncoder* createPngEncoder(const WCHAR* fileName);
 HRESULT readImageFile(const WCHAR* fileName, std::vector<uint8_t>& bytes);
 HRESULT writeImageFile(const WCHAR* fileName, const std::vector<uint8_t>& bytes);
 
-// The whole image, scaled to the new size with the hint's filter. Pixels are premultiplied.
+// The whole image, scaled to the new size with the hint's filter. Pixels are premultiplied,
+// with no colour above its alpha.
 std::vector<uint32_t> scalePremultiplied(const std::vector<uint32_t>& pixels, UINT width,
                                          UINT height, UINT newWidth, UINT newHeight,
                                          InterpolationHint hint);
+// The same made in the given number of bands of rows, all but the first on threads of their
+// own; the pixels do not depend on it. scalePremultiplied chooses it by the target's size.
+std::vector<uint32_t> scalePremultipliedInBands(const std::vector<uint32_t>& pixels, UINT width,
+                                                UINT height, UINT newWidth, UINT newHeight,
+                                                InterpolationHint hint, unsigned bands);
 
 } // namespace wince::imaging

@@ -2,6 +2,7 @@
 
 #include "platform/device/Screen.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -82,76 +83,162 @@ size_t rowStride(PixelFormatID format, uint32_t width) {
     return (size_t(width) * bytesPerPixel(format) + 3) & ~size_t(3);
 }
 
-uint32_t premultiply(uint32_t argb) {
+namespace {
+
+// The loops over whole rows call this rather than the exported function, which the compiler
+// may not inline into them. For every product of two channels plus 127, (x + 1 + x / 256) / 256
+// is x / 255, in operations that vectorise.
+inline uint32_t premultiplied(uint32_t argb) {
     uint32_t alpha = argb >> 24;
-    auto scale = [alpha](uint32_t c) { return (c * alpha + 127) / 255; };
+    auto scale = [alpha](uint32_t c) {
+        uint32_t product = c * alpha + 127;
+        return (product + 1 + (product >> 8)) >> 8;
+    };
     return (alpha << 24) | (scale(channel(argb, 16)) << 16) | (scale(channel(argb, 8)) << 8) |
            scale(channel(argb, 0));
 }
 
-uint32_t unpremultiply(uint32_t pargb) {
-    uint32_t alpha = pargb >> 24;
-    if (alpha == 0) {
-        return 0;
+// Unpremultiplying divides by alpha, which is slow in a loop over every pixel of an image; a
+// table of every (alpha, colour) pair gives the same rounded quotients without it.
+class UnpremultiplyTable {
+public:
+    UnpremultiplyTable() {
+        for (uint32_t alpha = 1; alpha < 256; ++alpha) {
+            for (uint32_t c = 0; c < 256; ++c) {
+                values_[alpha][c] = uint8_t(std::min<uint32_t>(255, (c * 255 + alpha / 2) / alpha));
+            }
+        }
     }
-    auto unscale = [alpha](uint32_t c) {
-        uint32_t straight = (c * 255 + alpha / 2) / alpha;
-        return straight > 255 ? 255 : straight;
-    };
-    return (alpha << 24) | (unscale(channel(pargb, 16)) << 16) | (unscale(channel(pargb, 8)) << 8) |
-           unscale(channel(pargb, 0));
+    const uint8_t* forAlpha(uint32_t alpha) const { return values_[alpha]; }
+
+private:
+    uint8_t values_[256][256] = {}; // alpha 0 gives 0
+};
+
+const UnpremultiplyTable& unpremultiplyTable() {
+    static const UnpremultiplyTable table;
+    return table;
 }
 
-void rowToArgb(PixelFormatID format, const uint8_t* row, uint32_t* argb, uint32_t width) {
+inline uint32_t unpremultiplyWith(const UnpremultiplyTable& table, uint32_t pargb) {
+    uint32_t alpha = pargb >> 24;
+    const uint8_t* straight = table.forAlpha(alpha);
+    return alpha == 0
+               ? 0
+               : (alpha << 24) | (uint32_t(straight[channel(pargb, 16)]) << 16) |
+                     (uint32_t(straight[channel(pargb, 8)]) << 8) | straight[channel(pargb, 0)];
+}
+
+} // namespace
+
+uint32_t premultiply(uint32_t argb) {
+    return premultiplied(argb);
+}
+
+uint32_t unpremultiply(uint32_t pargb) {
+    return unpremultiplyWith(unpremultiplyTable(), pargb);
+}
+
+void premultiplyRow(const uint32_t* pixels, uint32_t* result, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        result[i] = premultiplied(pixels[i]);
+    }
+}
+
+void unpremultiplyRow(const uint32_t* pixels, uint32_t* result, size_t count) {
+    const UnpremultiplyTable& table = unpremultiplyTable();
+    for (size_t i = 0; i < count; ++i) {
+        result[i] = unpremultiplyWith(table, pixels[i]);
+    }
+}
+
+void clampColourToAlpha(uint32_t* pixels, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t alpha = pixels[i] >> 24;
+        auto clamp = [alpha](uint32_t c) { return std::min(c & 0xFF, alpha); };
+        pixels[i] = (alpha << 24) | (clamp(pixels[i] >> 16) << 16) | (clamp(pixels[i] >> 8) << 8) |
+                    clamp(pixels[i]);
+    }
+}
+
+namespace {
+
+// Applies `convert` to each of `width` pixels of `bytes` bytes. The format is chosen once per
+// row rather than once per pixel.
+template <class Convert>
+void eachSourcePixel(const uint8_t* row, size_t bytes, uint32_t* argb, uint32_t width,
+                     Convert convert) {
     for (uint32_t x = 0; x < width; ++x) {
-        switch (format) {
-        case PixelFormat32bppPARGB:
-            argb[x] = unpremultiply(load32(row + x * 4));
-            break;
-        case PixelFormat32bppARGB:
-            argb[x] = load32(row + x * 4);
-            break;
-        case PixelFormat32bppRGB:
-            argb[x] = opaque | load32(row + x * 4);
-            break;
-        case PixelFormat24bppRGB: // bytes blue, green, red, as GDI lays them out
-            argb[x] = opaque | (uint32_t(row[x * 3 + 2]) << 16) | (uint32_t(row[x * 3 + 1]) << 8) |
-                      row[x * 3];
-            break;
-        case PixelFormat16bppRGB565:
-            argb[x] = argbFrom565(load16(row + x * 2));
-            break;
-        case PixelFormat16bppRGB555:
-            argb[x] = argbFrom555(load16(row + x * 2));
-            break;
-        }
+        argb[x] = convert(row + x * bytes);
+    }
+}
+
+template <class Convert>
+void eachTargetPixel(const uint32_t* argb, uint8_t* row, size_t bytes, uint32_t width,
+                     Convert convert) {
+    for (uint32_t x = 0; x < width; ++x) {
+        convert(argb[x], row + x * bytes);
+    }
+}
+
+} // namespace
+
+void rowToArgb(PixelFormatID format, const uint8_t* row, uint32_t* argb, uint32_t width) {
+    switch (format) {
+    case PixelFormat32bppPARGB:
+        memcpy(argb, row, size_t(width) * 4);
+        unpremultiplyRow(argb, argb, width);
+        break;
+    case PixelFormat32bppARGB:
+        memcpy(argb, row, size_t(width) * 4);
+        break;
+    case PixelFormat32bppRGB:
+        eachSourcePixel(row, 4, argb, width, [](const uint8_t* p) { return opaque | load32(p); });
+        break;
+    case PixelFormat24bppRGB: // bytes blue, green, red, as GDI lays them out
+        eachSourcePixel(row, 3, argb, width, [](const uint8_t* p) {
+            return opaque | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+        });
+        break;
+    case PixelFormat16bppRGB565:
+        eachSourcePixel(row, 2, argb, width,
+                        [](const uint8_t* p) { return argbFrom565(load16(p)); });
+        break;
+    case PixelFormat16bppRGB555:
+        eachSourcePixel(row, 2, argb, width,
+                        [](const uint8_t* p) { return argbFrom555(load16(p)); });
+        break;
     }
 }
 
 void rowFromArgb(PixelFormatID format, const uint32_t* argb, uint8_t* row, uint32_t width) {
-    for (uint32_t x = 0; x < width; ++x) {
-        switch (format) {
-        case PixelFormat32bppPARGB:
-            store32(row + x * 4, premultiply(argb[x]));
-            break;
-        case PixelFormat32bppARGB:
-            store32(row + x * 4, argb[x]);
-            break;
-        case PixelFormat32bppRGB:
-            store32(row + x * 4, opaque | argb[x]);
-            break;
-        case PixelFormat24bppRGB:
-            row[x * 3] = uint8_t(channel(argb[x], 0));
-            row[x * 3 + 1] = uint8_t(channel(argb[x], 8));
-            row[x * 3 + 2] = uint8_t(channel(argb[x], 16));
-            break;
-        case PixelFormat16bppRGB565:
-            store16(row + x * 2, to565(argb[x]));
-            break;
-        case PixelFormat16bppRGB555:
-            store16(row + x * 2, to555(argb[x]));
-            break;
-        }
+    switch (format) {
+    case PixelFormat32bppPARGB:
+        eachTargetPixel(argb, row, 4, width,
+                        [](uint32_t pixel, uint8_t* p) { store32(p, premultiplied(pixel)); });
+        break;
+    case PixelFormat32bppARGB:
+        memcpy(row, argb, size_t(width) * 4);
+        break;
+    case PixelFormat32bppRGB:
+        eachTargetPixel(argb, row, 4, width,
+                        [](uint32_t pixel, uint8_t* p) { store32(p, opaque | pixel); });
+        break;
+    case PixelFormat24bppRGB:
+        eachTargetPixel(argb, row, 3, width, [](uint32_t pixel, uint8_t* p) {
+            p[0] = uint8_t(channel(pixel, 0));
+            p[1] = uint8_t(channel(pixel, 8));
+            p[2] = uint8_t(channel(pixel, 16));
+        });
+        break;
+    case PixelFormat16bppRGB565:
+        eachTargetPixel(argb, row, 2, width,
+                        [](uint32_t pixel, uint8_t* p) { store16(p, to565(pixel)); });
+        break;
+    case PixelFormat16bppRGB555:
+        eachTargetPixel(argb, row, 2, width,
+                        [](uint32_t pixel, uint8_t* p) { store16(p, to555(pixel)); });
+        break;
     }
 }
 

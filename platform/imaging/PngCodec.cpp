@@ -14,6 +14,11 @@ namespace {
 constexpr uint64_t maximumDeflateRatio = 1032;
 constexpr uint64_t deflateSlack = 1024;
 
+// Images are written with a fast deflate level and unfiltered rows: on flat user-interface art
+// this takes a fifth of the time of libpng's defaults (level 6, a filter chosen per row) for
+// files about a fifth larger.
+constexpr int compressionLevel = 3;
+
 struct ReadState {
     const uint8_t* data;
     size_t size;
@@ -133,30 +138,37 @@ bool decodePng(const uint8_t* data, size_t size, DecodedImage& image, std::strin
         return fail(error, errors.message.empty() ? "undecodable PNG" : errors.message);
     }
     // libpng gave BGRA bytes, which read as 0xAARRGGBB on a little-endian host.
-    for (auto& pixel : image.pixels) {
-        pixel = premultiply(pixel);
-    }
+    premultiplyRow(image.pixels.data(), image.pixels.data(), image.pixels.size());
     return true;
 }
 
 namespace {
 
+// How the rows handed to the writer are laid out.
+enum class RowLayout { Rgb, Bgra };
+
 bool writeRows(png_structp writer, png_infop info, const std::vector<png_bytep>& rows,
-               uint32_t width, uint32_t height, int colorType, std::vector<uint8_t>& png) {
+               uint32_t width, uint32_t height, RowLayout layout, std::vector<uint8_t>& png) {
     if (setjmp(png_jmpbuf(writer))) {
         return false;
     }
     png_set_write_fn(writer, &png, writeToVector, flushNothing);
+    int colorType = layout == RowLayout::Rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA;
     png_set_IHDR(writer, info, width, height, 8, colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(writer, compressionLevel);
+    png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_write_info(writer, info);
+    if (layout == RowLayout::Bgra) {
+        png_set_bgr(writer);
+    }
     png_write_image(writer, const_cast<png_bytepp>(rows.data()));
     png_write_end(writer, nullptr);
     return true;
 }
 
-bool encodeRows(const std::vector<png_bytep>& rows, uint32_t width, uint32_t height, int colorType,
-                std::vector<uint8_t>& png, std::string& message) {
+bool encodeRows(const std::vector<png_bytep>& rows, uint32_t width, uint32_t height,
+                RowLayout layout, std::vector<uint8_t>& png, std::string& message) {
     ErrorState errors;
     png_structp writer =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, onError, onWarning);
@@ -166,7 +178,7 @@ bool encodeRows(const std::vector<png_bytep>& rows, uint32_t width, uint32_t hei
         message = "out of memory";
         return false;
     }
-    bool written = writeRows(writer, info, rows, width, height, colorType, png);
+    bool written = writeRows(writer, info, rows, width, height, layout, png);
     png_destroy_write_struct(&writer, &info);
     if (!written) {
         message = errors.message;
@@ -184,9 +196,7 @@ bool encodePngFromPremultiplied(const uint32_t* pixels, uint32_t width, uint32_t
     }
     std::vector<uint32_t> straight(size_t(width) * height);
     for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            straight[size_t(y) * width + x] = unpremultiply(pixels[y * strideInPixels + x]);
-        }
+        unpremultiplyRow(pixels + y * strideInPixels, straight.data() + size_t(y) * width, width);
     }
     return encodePngFromArgb(straight.data(), width, height, width, png, error);
 }
@@ -196,25 +206,15 @@ bool encodePngFromArgb(const uint32_t* pixels, uint32_t width, uint32_t height,
     if (width == 0 || height == 0 || width > maximumImageSide || height > maximumImageSide) {
         return fail(error, "bad image size");
     }
-    std::vector<uint8_t> rgba(size_t(width) * height * 4);
-    for (uint32_t y = 0; y < height; ++y) {
-        const uint32_t* source = pixels + y * strideInPixels;
-        uint8_t* target = rgba.data() + size_t(y) * width * 4;
-        for (uint32_t x = 0; x < width; ++x) {
-            target[x * 4 + 0] = uint8_t(source[x] >> 16);
-            target[x * 4 + 1] = uint8_t(source[x] >> 8);
-            target[x * 4 + 2] = uint8_t(source[x]);
-            target[x * 4 + 3] = uint8_t(source[x] >> 24);
-        }
-    }
+    // 0xAARRGGBB reads as the bytes blue, green, red, alpha on a little-endian host; libpng
+    // swaps them to the file's order as it writes each row.
     std::vector<png_bytep> rows(height);
     for (uint32_t y = 0; y < height; ++y) {
-        rows[y] = rgba.data() + size_t(y) * width * 4;
+        rows[y] = reinterpret_cast<png_bytep>(const_cast<uint32_t*>(pixels + y * strideInPixels));
     }
     png.clear();
     std::string message;
-    return encodeRows(rows, width, height, PNG_COLOR_TYPE_RGB_ALPHA, png, message) ||
-           fail(error, message);
+    return encodeRows(rows, width, height, RowLayout::Bgra, png, message) || fail(error, message);
 }
 
 bool encodePngRgb(const uint8_t* rgb, uint32_t width, uint32_t height, std::vector<uint8_t>& png,
@@ -228,8 +228,7 @@ bool encodePngRgb(const uint8_t* rgb, uint32_t width, uint32_t height, std::vect
     }
     png.clear();
     std::string message;
-    return encodeRows(rows, width, height, PNG_COLOR_TYPE_RGB, png, message) ||
-           fail(error, message);
+    return encodeRows(rows, width, height, RowLayout::Rgb, png, message) || fail(error, message);
 }
 
 } // namespace wince::imaging

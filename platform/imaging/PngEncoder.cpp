@@ -48,7 +48,7 @@ public:
         }
         const CollectedFrame& frame = receiver_.frame();
         std::vector<uint8_t> png;
-        if (!encodePngFromArgb(frame.argb.data(), frame.width, frame.height, frame.width, png,
+        if (!encodePngFromArgb(frame.pixels.data(), frame.width, frame.height, frame.width, png,
                                nullptr)) {
             return E_FAIL;
         }
