@@ -1,7 +1,8 @@
 // The one-time shrink of the 21 skin files (rescaleImageFile at factor 0.5), beside ImageMagick
 // shrinking copies of the same files with the same kind of filter in one process:
 //   mogrify -filter Catrom -resize 50% <the 21 files>
-// Both work on files on disk, from decoding to the written PNG.
+// Both work on files on disk, from decoding to the written PNG. Besides the times on the clock,
+// the CPU time of each (all threads) is reported, since both shrink on several threads.
 #include "platform/device/TestDevice.h"
 #include "platform/imaging/PngCodec.h"
 #include "resources/ImageFiles.h"
@@ -10,14 +11,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
+
+extern char** environ;
 
 namespace {
 
@@ -85,23 +93,69 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double shrinkWithMogrify(const fs::path& folder) {
-    std::string command = "mogrify -filter Catrom -resize 50%";
-    for (int i = 0; i < skinFileCount; ++i) {
-        command += " '" + (folder / hostName(i)).string() + "'";
-    }
-    auto start = std::chrono::steady_clock::now();
-    int status = std::system(command.c_str());
-    double seconds = secondsSince(start);
-    return status == 0 ? seconds : -1.0;
+// CPU time of this process, all its threads together.
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-double shrinkOnTheDevice() {
+double seconds(const timeval& time) {
+    return double(time.tv_sec) + double(time.tv_usec) / 1e6;
+}
+
+// What one shrink of the 21 files took: time on the clock, and CPU time of every thread.
+struct Cost {
+    double wall = 0, cpu = 0;
+    Cost& operator+=(const Cost& other) {
+        wall += other.wall;
+        cpu += other.cpu;
+        return *this;
+    }
+};
+
+// mogrify is started directly, without a shell, and its CPU time is its own (ImageMagick
+// resizes on several threads, as our scaling does).
+bool shrinkWithMogrify(const fs::path& folder, Cost& cost) {
+    std::vector<std::string> arguments{"mogrify", "-filter", "Catrom", "-resize", "50%"};
+    for (int i = 0; i < skinFileCount; ++i) {
+        arguments.push_back((folder / hostName(i)).string());
+    }
+    std::vector<char*> argv;
+    for (auto& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
     auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    if (posix_spawnp(&child, "mogrify", nullptr, nullptr, argv.data(), environ) != 0) {
+        return false;
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child) {
+        return false;
+    }
+    cost = {secondsSince(start), seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+Cost shrinkOnTheDevice() {
+    auto start = std::chrono::steady_clock::now();
+    double cpuStart = processCpuSeconds();
     for (int i = 0; i < skinFileCount; ++i) {
         rescaleImageFile(u"\\skin\\" + std::u16string(skinFiles[i].fileName));
     }
-    return secondsSince(start);
+    return {secondsSince(start), processCpuSeconds() - cpuStart};
+}
+
+// With SHRINK_OUTPUT_DIR set, the files the device shrank are copied there to be looked at.
+void keepOutput(const fs::path& shrunk) {
+    if (const char* folder = std::getenv("SHRINK_OUTPUT_DIR")) {
+        fs::create_directories(folder);
+        fs::copy(shrunk, folder,
+                 fs::copy_options::overwrite_existing | fs::copy_options::recursive);
+    }
 }
 
 void BM_ShrinkSkinBesideMogrify(benchmark::State& state) {
@@ -109,24 +163,27 @@ void BM_ShrinkSkinBesideMogrify(benchmark::State& state) {
     toolkit.scaleFactor = 0.5;
     fs::path scratch = device.root().parent_path() / "bench";
     fs::path source = skinSource(scratch);
-    double ours = 0, mogrify = 0;
+    Cost ours, mogrify;
     for (auto _ : state) {
         copySkin(source, device.hostPath(u"\\skin"));
         copySkin(source, scratch / "mogrify");
-        double seconds = shrinkOnTheDevice();
-        double theirs = shrinkWithMogrify(scratch / "mogrify");
-        if (theirs < 0) {
+        Cost mine = shrinkOnTheDevice();
+        Cost theirs;
+        if (!shrinkWithMogrify(scratch / "mogrify", theirs)) {
             state.SkipWithError("mogrify failed (is ImageMagick installed?)");
             return;
         }
-        state.SetIterationTime(seconds);
-        ours += seconds;
+        state.SetIterationTime(mine.wall);
+        ours += mine;
         mogrify += theirs;
     }
-    double iterations = double(state.iterations());
-    state.counters["haltora_ms"] = ours / iterations * 1000;
-    state.counters["mogrify_ms"] = mogrify / iterations * 1000;
-    state.counters["times_faster"] = mogrify / ours;
+    keepOutput(device.hostPath(u"\\skin"));
+    double perIteration = 1000 / double(state.iterations());
+    state.counters["haltora_ms"] = ours.wall * perIteration;
+    state.counters["mogrify_ms"] = mogrify.wall * perIteration;
+    state.counters["times_faster"] = mogrify.wall / ours.wall;
+    state.counters["haltora_cpu_ms"] = ours.cpu * perIteration;
+    state.counters["mogrify_cpu_ms"] = mogrify.cpu * perIteration;
     state.SetLabel(source.filename() == "png" ? "skin/png" : "generated files of the skin's sizes");
 }
 

@@ -62,9 +62,77 @@ bool fail(std::string* error, const std::string& message) {
     return false;
 }
 
+// Buffers of a decode, owned outside it so that no object with a destructor lives across
+// setjmp.
+struct DecodeBuffers {
+    std::vector<png_bytep> rows;
+    std::vector<uint8_t> indices;
+};
+
+void pointRowsAt(uint8_t* first, size_t rowBytes, png_uint_32 height, DecodeBuffers& buffers) {
+    buffers.rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) {
+        buffers.rows[y] = first + y * rowBytes;
+    }
+}
+
+// libpng expands every other colour type to 8-bit BGRA, which reads as 0xAARRGGBB on a
+// little-endian host; the pixels are premultiplied afterwards.
+void readColourImage(png_structp png, png_infop info, DecodedImage& image, DecodeBuffers& buffers) {
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(image.width) * 4) {
+        png_error(png, "unexpected row layout");
+    }
+    image.pixels.assign(size_t(image.width) * image.height, 0);
+    pointRowsAt(reinterpret_cast<uint8_t*>(image.pixels.data()), size_t(image.width) * 4,
+                image.height, buffers);
+    png_read_image(png, buffers.rows.data());
+    premultiplyRow(image.pixels.data(), image.pixels.data(), image.pixels.size());
+}
+
+// A palette image is read as one index a byte, and each index is looked up in the palette
+// premultiplied once. As when libpng expands it, an index past the palette is opaque black
+// and one past the transparency entries is opaque.
+void readPaletteImage(png_structp png, png_infop info, DecodedImage& image,
+                      DecodeBuffers& buffers) {
+    png_set_packing(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != image.width) {
+        png_error(png, "unexpected row layout");
+    }
+    buffers.indices.assign(size_t(image.width) * image.height, 0);
+    pointRowsAt(buffers.indices.data(), image.width, image.height, buffers);
+    png_read_image(png, buffers.rows.data());
+
+    uint32_t colours[256];
+    png_colorp palette = nullptr;
+    int paletteSize = 0;
+    png_get_PLTE(png, info, &palette, &paletteSize);
+    png_bytep alphas = nullptr;
+    int alphaCount = 0;
+    png_get_tRNS(png, info, &alphas, &alphaCount, nullptr);
+    for (int i = 0; i < 256; ++i) {
+        uint32_t alpha = i < alphaCount ? alphas[i] : 0xFF;
+        png_color colour = i < paletteSize ? palette[i] : png_color{0, 0, 0};
+        colours[i] = premultiply(alpha << 24 | uint32_t(colour.red) << 16 |
+                                 uint32_t(colour.green) << 8 | colour.blue);
+    }
+    image.pixels.resize(buffers.indices.size());
+    for (size_t i = 0; i < buffers.indices.size(); ++i) {
+        image.pixels[i] = colours[buffers.indices[i]];
+    }
+}
+
 // The decode proper; kept apart so that no object with a destructor lives across setjmp.
 bool decodeInto(png_structp png, png_infop info, ReadState& input, DecodedImage& image,
-                std::vector<png_bytep>& rows) {
+                DecodeBuffers& buffers) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
@@ -88,25 +156,13 @@ bool decodeInto(png_structp png, png_infop info, ReadState& input, DecodedImage&
         png_error(png, "image data too short for its size");
     }
     image.hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_gray_to_rgb(png);
-    png_set_bgr(png);
-    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != size_t(width) * 4) {
-        png_error(png, "unexpected row layout");
-    }
-
     image.width = width;
     image.height = height;
-    image.pixels.assign(size_t(width) * height, 0);
-    rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) {
-        rows[y] = reinterpret_cast<png_bytep>(image.pixels.data() + size_t(y) * width);
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+        readPaletteImage(png, info, image, buffers);
+    } else {
+        readColourImage(png, info, image, buffers);
     }
-    png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     return true;
 }
@@ -130,15 +186,13 @@ bool decodePng(const uint8_t* data, size_t size, DecodedImage& image, std::strin
         return fail(error, "out of memory");
     }
     ReadState input{data, size, 0};
-    std::vector<png_bytep> rows;
-    bool decoded = decodeInto(png, info, input, image, rows);
+    DecodeBuffers buffers;
+    bool decoded = decodeInto(png, info, input, image, buffers);
     png_destroy_read_struct(&png, &info, nullptr);
     if (!decoded) {
         image = DecodedImage();
         return fail(error, errors.message.empty() ? "undecodable PNG" : errors.message);
     }
-    // libpng gave BGRA bytes, which read as 0xAARRGGBB on a little-endian host.
-    premultiplyRow(image.pixels.data(), image.pixels.data(), image.pixels.size());
     return true;
 }
 

@@ -24,8 +24,8 @@ constexpr int filterSubsampleBits = 4;
 // A thread takes tens of microseconds to start, and each band of a two-pass scale recomputes
 // the source rows its kernel shares with its neighbours, so a band is kept to at least this
 // much of the target.
-constexpr size_t minimumBandPixels = 2048;
-constexpr UINT minimumBandRows = 8;
+constexpr size_t minimumBandPixels = 8192;
+constexpr UINT minimumBandRows = 24;
 constexpr unsigned maximumBands = 4;
 
 struct FilterChoice {
@@ -134,13 +134,15 @@ void run(const Composite& c) {
 }
 
 // A separable convolution done in one pass weighs every tap of its two-dimensional kernel for
-// each target pixel (36 at 2:1 bicubic); one pass per axis weighs the two kernels in turn.
+// each target pixel (36 at 2:1 bicubic); one pass per axis weighs the two kernels in turn. Only
+// a shrink is split so: its kernel is the wide one, and it overshoots too little for the
+// clamping between the passes to show, where an enlarged sharp edge would come out otherwise.
 class Scaler {
 public:
     Scaler(Picture source, UINT newWidth, UINT newHeight, const FilterChoice& choice)
         : source_(source), newWidth_(newWidth), newHeight_(newHeight),
           scaleX_(double(source.width) / newWidth), scaleY_(double(source.height) / newHeight),
-          twoPasses_(choice.convolution && scaleX_ != 1.0 && scaleY_ != 1.0),
+          twoPasses_(choice.convolution && scaleX_ > 1.0 && scaleY_ > 1.0),
           whole_(choice, scaleX_, scaleY_), across_(choice, scaleX_, 1.0),
           down_(choice, 1.0, scaleY_) {}
 
