@@ -140,8 +140,8 @@ void run(const Composite& c) {
 class Scaler {
 public:
     Scaler(Picture source, UINT newWidth, UINT newHeight, const FilterChoice& choice)
-        : source_(source), newWidth_(newWidth), newHeight_(newHeight),
-          scaleX_(double(source.width) / newWidth), scaleY_(double(source.height) / newHeight),
+        : source_(source), newWidth_(newWidth), scaleX_(double(source.width) / newWidth),
+          scaleY_(double(source.height) / newHeight),
           twoPasses_(choice.convolution && scaleX_ > 1.0 && scaleY_ > 1.0),
           whole_(choice, scaleX_, scaleY_), across_(choice, scaleX_, 1.0),
           down_(choice, 1.0, scaleY_) {}
@@ -173,7 +173,7 @@ public:
 
 private:
     Picture source_;
-    UINT newWidth_, newHeight_;
+    UINT newWidth_;
     double scaleX_, scaleY_;
     bool twoPasses_;
     Filter whole_, across_, down_;
