@@ -47,6 +47,8 @@ HRESULT createImagingFactory(REFIID iid, void** object);
 
 // A read-only image of decoded pixels (premultiplied ARGB).
 IImage* createPngImage(DecodedImage pixels);
+// The pixels of an image made by createPngImage, or null for any other image.
+const DecodedImage* decodedPixelsOf(IImage* image);
 
 // A new bitmap of the given size and pixel format, or an error for a bad size or format.
 HRESULT createBitmap(UINT width, UINT height, PixelFormatID format, IBitmapImage** bitmap);
@@ -81,7 +83,7 @@ HRESULT writeImageFile(const WCHAR* fileName, const std::vector<uint8_t>& bytes)
 std::vector<uint32_t> scalePremultiplied(const std::vector<uint32_t>& pixels, UINT width,
                                          UINT height, UINT newWidth, UINT newHeight,
                                          InterpolationHint hint);
-// The same made in the given number of bands of rows, all but the first on threads of their
+// The same made in the given number of bands of columns, all but the first on threads of their
 // own; the pixels do not depend on it. scalePremultiplied chooses it by the target's size.
 std::vector<uint32_t> scalePremultipliedInBands(const std::vector<uint32_t>& pixels, UINT width,
                                                 UINT height, UINT newWidth, UINT newHeight,

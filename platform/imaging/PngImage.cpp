@@ -43,6 +43,8 @@ public:
 
     HRESULT STDMETHODCALLTYPE GetThumbnail(UINT, UINT, IImage**) override { return E_NOTIMPL; }
 
+    const DecodedImage& pixels() const { return image_; }
+
 private:
     // Every PNG file, whatever its colour type, is offered as premultiplied ARGB: that is the
     // form its pixels are decoded to.
@@ -58,6 +60,11 @@ private:
 
 IImage* createPngImage(DecodedImage pixels) {
     return new PngImage(std::move(pixels));
+}
+
+const DecodedImage* decodedPixelsOf(IImage* image) {
+    auto* decoded = dynamic_cast<PngImage*>(image);
+    return decoded ? &decoded->pixels() : nullptr;
 }
 
 } // namespace wince::imaging

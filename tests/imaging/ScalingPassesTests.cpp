@@ -131,7 +131,7 @@ TEST(ScalingPasses, BandsGiveThePixelsOfOneWholeComposite) {
         auto pixels = busyImage(s.width, s.height);
         auto whole = scalePremultipliedInBands(pixels, s.width, s.height, s.newWidth, s.newHeight,
                                                c.hint, 1);
-        for (unsigned bands : {2u, 3u, 7u, std::min(s.newHeight, 100u)}) {
+        for (unsigned bands : {2u, 3u, 7u, std::min(s.newWidth, 100u)}) {
             auto banded = scalePremultipliedInBands(pixels, s.width, s.height, s.newWidth,
                                                     s.newHeight, c.hint, bands);
             ASSERT_EQ(banded.size(), whole.size());
@@ -142,8 +142,8 @@ TEST(ScalingPasses, BandsGiveThePixelsOfOneWholeComposite) {
             }
             EXPECT_EQ(firstDifference, whole.size())
                 << "hint " << c.hint << ", " << s.width << "x" << s.height << " to " << s.newWidth
-                << "x" << s.newHeight << " in " << bands << " bands differs first at row "
-                << firstDifference / s.newWidth;
+                << "x" << s.newHeight << " in " << bands << " bands differs first at "
+                << firstDifference % s.newWidth << "," << firstDifference / s.newWidth;
         }
     }
 }
