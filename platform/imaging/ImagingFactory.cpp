@@ -180,7 +180,11 @@ HRESULT ImagingFactory::CreateBitmapFromImage(IImage* image, UINT width, UINT he
     IBitmapImage* result = nullptr;
     hr = createBitmap(newWidth, newHeight, format, &result);
     if (SUCCEEDED(hr)) {
-        hr = copyFrame(frame, newWidth, newHeight, hint, result);
+        try {
+            hr = copyFrame(frame, newWidth, newHeight, hint, result);
+        } catch (const std::bad_alloc&) {
+            hr = E_OUTOFMEMORY; // a rescale needs buffers of its own
+        }
     }
     if (FAILED(hr)) {
         if (result) {

@@ -167,7 +167,7 @@ private:
 unsigned bandCount(UINT newWidth, UINT newHeight) {
     size_t byPixels = size_t(newWidth) * newHeight / minimumBandPixels;
     size_t byColumns = newWidth / minimumBandColumns;
-    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    static const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     return unsigned(
         std::clamp<size_t>(std::min(byPixels, byColumns), 1, std::min(maximumBands, cores)));
 }
