@@ -157,16 +157,6 @@ HRESULT collectFrame(IImage* image, CollectedFrame& frame) {
     if (!image) {
         return E_POINTER;
     }
-    // A decoded file's pixels are premultiplied, with no colour above its alpha, already: they
-    // are copied as they are rather than pushed through a sink.
-    if (const DecodedImage* decoded = decodedPixelsOf(image)) {
-        try {
-            frame = {decoded->width, decoded->height, PixelFormat32bppPARGB, decoded->pixels};
-        } catch (const std::bad_alloc&) {
-            return E_OUTOFMEMORY;
-        }
-        return S_OK;
-    }
     auto* sink = new CollectingSink;
     HRESULT hr = image->PushIntoSink(sink);
     if (SUCCEEDED(hr)) {

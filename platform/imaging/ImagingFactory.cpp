@@ -45,24 +45,47 @@ bool isKnownHint(InterpolationHint hint) {
     return hint >= InterpolationHintDefault && hint <= InterpolationHintBicubic;
 }
 
-// Fills the new bitmap from the frame, scaling it when the sizes differ. An unscaled copy goes
-// through straight ARGB and loses nothing. A scaled one is made from premultiplied pixels with
-// no colour above its alpha, as the frame holds them or as a round trip through straight ARGB
-// would leave them, so either form of the frame gives the same copy.
-HRESULT copyFrame(CollectedFrame& frame, UINT width, UINT height, InterpolationHint hint,
-                  IBitmapImage* bitmap) {
-    std::vector<uint32_t>& pixels = frame.pixels;
-    bool premultiplied = frame.format == PixelFormat32bppPARGB;
-    if (width == frame.width && height == frame.height) {
-        if (premultiplied) {
-            unpremultiplyRow(pixels.data(), pixels.data(), pixels.size());
-        }
-        return fillBitmap(bitmap, PixelFormat32bppARGB, pixels, width, height);
+// The pixels a copy is made from: straight ARGB, or premultiplied ARGB with no colour above
+// its alpha. A decoded file's pixels are such already and are read where they are; any other
+// image's are collected through its sink.
+struct SourcePixels {
+    UINT width = 0, height = 0;
+    PixelFormatID format = PixelFormat32bppARGB;
+    const std::vector<uint32_t>* pixels = nullptr;
+    CollectedFrame collected;
+};
+
+HRESULT sourcePixelsOf(IImage* image, SourcePixels& source) {
+    if (const DecodedImage* decoded = decodedPixelsOf(image)) {
+        source.width = decoded->width;
+        source.height = decoded->height;
+        source.format = PixelFormat32bppPARGB;
+        source.pixels = &decoded->pixels;
+        return S_OK;
     }
-    if (!premultiplied) {
-        premultiplyRow(pixels.data(), pixels.data(), pixels.size());
+    HRESULT hr = collectFrame(image, source.collected);
+    source.width = source.collected.width;
+    source.height = source.collected.height;
+    source.format = source.collected.format;
+    source.pixels = &source.collected.pixels;
+    return hr;
+}
+
+// Fills the new bitmap from the source, scaling it when the sizes differ. An unscaled copy is
+// converted by the bitmap's own lock, through straight ARGB, and loses nothing. A scaled one
+// is made from the premultiplied pixels, so either form of the source gives the same copy.
+HRESULT copyPixels(const SourcePixels& source, UINT width, UINT height, InterpolationHint hint,
+                   IBitmapImage* bitmap) {
+    if (width == source.width && height == source.height) {
+        return fillBitmap(bitmap, source.format, *source.pixels, width, height);
     }
-    auto scaled = scalePremultiplied(pixels, frame.width, frame.height, width, height, hint);
+    std::vector<uint32_t> premultiplied;
+    if (source.format != PixelFormat32bppPARGB) {
+        premultiplied.resize(source.pixels->size());
+        premultiplyRow(source.pixels->data(), premultiplied.data(), premultiplied.size());
+    }
+    const auto& pixels = premultiplied.empty() ? *source.pixels : premultiplied;
+    auto scaled = scalePremultiplied(pixels, source.width, source.height, width, height, hint);
     return fillBitmap(bitmap, PixelFormat32bppPARGB, scaled, width, height);
 }
 
@@ -169,19 +192,19 @@ HRESULT ImagingFactory::CreateBitmapFromImage(IImage* image, UINT width, UINT he
     if (!image || !isKnownHint(hint)) {
         return E_INVALIDARG;
     }
-    CollectedFrame frame;
-    HRESULT hr = collectFrame(image, frame);
+    SourcePixels source;
+    HRESULT hr = sourcePixelsOf(image, source);
     if (FAILED(hr)) {
         return hr;
     }
     // A side given as 0 keeps the image's own.
-    UINT newWidth = width ? width : frame.width;
-    UINT newHeight = height ? height : frame.height;
+    UINT newWidth = width ? width : source.width;
+    UINT newHeight = height ? height : source.height;
     IBitmapImage* result = nullptr;
     hr = createBitmap(newWidth, newHeight, format, &result);
     if (SUCCEEDED(hr)) {
         try {
-            hr = copyFrame(frame, newWidth, newHeight, hint, result);
+            hr = copyPixels(source, newWidth, newHeight, hint, result);
         } catch (const std::bad_alloc&) {
             hr = E_OUTOFMEMORY; // a rescale needs buffers of its own
         }

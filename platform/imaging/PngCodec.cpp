@@ -96,22 +96,9 @@ void readColourImage(png_structp png, png_infop info, DecodedImage& image, Decod
     premultiplyRow(image.pixels.data(), image.pixels.data(), image.pixels.size());
 }
 
-// A palette image is read as one index a byte, and each index is looked up in the palette
-// premultiplied once. As when libpng expands it, an index past the palette is opaque black
-// and one past the transparency entries is opaque.
-void readPaletteImage(png_structp png, png_infop info, DecodedImage& image,
-                      DecodeBuffers& buffers) {
-    png_set_packing(png);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != image.width) {
-        png_error(png, "unexpected row layout");
-    }
-    buffers.indices.assign(size_t(image.width) * image.height, 0);
-    pointRowsAt(buffers.indices.data(), image.width, image.height, buffers);
-    png_read_image(png, buffers.rows.data());
-
-    uint32_t colours[256];
+// Each palette entry premultiplied. As when libpng expands a palette, an index past the
+// palette is opaque black and one past the transparency entries is opaque.
+void premultipliedPalette(png_structp png, png_infop info, uint32_t (&colours)[256]) {
     png_colorp palette = nullptr;
     int paletteSize = 0;
     png_get_PLTE(png, info, &palette, &paletteSize);
@@ -124,9 +111,41 @@ void readPaletteImage(png_structp png, png_infop info, DecodedImage& image,
         colours[i] = premultiply(alpha << 24 | uint32_t(colour.red) << 16 |
                                  uint32_t(colour.green) << 8 | colour.blue);
     }
-    image.pixels.resize(buffers.indices.size());
-    for (size_t i = 0; i < buffers.indices.size(); ++i) {
-        image.pixels[i] = colours[buffers.indices[i]];
+}
+
+void lookUp(const uint32_t (&colours)[256], const uint8_t* indices, uint32_t* pixels,
+            size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        pixels[i] = colours[indices[i]];
+    }
+}
+
+// A palette image is read as one index a byte, and each index is looked up in the palette
+// premultiplied once. Rows are looked up as they come, but interlaced ones arrive in several
+// passes and are kept whole until the last.
+void readPaletteImage(png_structp png, png_infop info, DecodedImage& image,
+                      DecodeBuffers& buffers) {
+    png_set_packing(png);
+    bool interlaced = png_set_interlace_handling(png) > 1;
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != image.width) {
+        png_error(png, "unexpected row layout");
+    }
+    uint32_t colours[256];
+    premultipliedPalette(png, info, colours);
+    size_t pixelCount = size_t(image.width) * image.height;
+    image.pixels.resize(pixelCount);
+    buffers.indices.assign(interlaced ? pixelCount : image.width, 0);
+    if (interlaced) {
+        pointRowsAt(buffers.indices.data(), image.width, image.height, buffers);
+        png_read_image(png, buffers.rows.data());
+        lookUp(colours, buffers.indices.data(), image.pixels.data(), pixelCount);
+        return;
+    }
+    for (png_uint_32 y = 0; y < image.height; ++y) {
+        png_read_row(png, buffers.indices.data(), nullptr);
+        lookUp(colours, buffers.indices.data(), image.pixels.data() + size_t(y) * image.width,
+               image.width);
     }
 }
 
