@@ -83,8 +83,8 @@ HRESULT writeImageFile(const WCHAR* fileName, const std::vector<uint8_t>& bytes)
 std::vector<uint32_t> scalePremultiplied(const std::vector<uint32_t>& pixels, UINT width,
                                          UINT height, UINT newWidth, UINT newHeight,
                                          InterpolationHint hint);
-// The same made in the given number of bands of columns, all but the first on threads of their
-// own; the pixels do not depend on it. scalePremultiplied chooses it by the target's size.
+// The same made in the given number of bands of columns, which may run on several threads;
+// the pixels do not depend on it. scalePremultiplied chooses it by the target's size.
 std::vector<uint32_t> scalePremultipliedInBands(const std::vector<uint32_t>& pixels, UINT width,
                                                 UINT height, UINT newWidth, UINT newHeight,
                                                 InterpolationHint hint, unsigned bands);

@@ -3,6 +3,7 @@
 // time. A large target is made in bands of columns on several threads: pixman places every
 // target pixel by the same arithmetic in any band, so the bands give exactly the pixels of one
 // whole composite.
+#include "BandWorkers.h"
 #include "ImagingPrivate.h"
 #include "PixelFormats.h"
 
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <system_error>
 #include <thread>
 
 namespace wince::imaging {
@@ -20,8 +20,8 @@ namespace {
 // Fractional positions of the convolution filter are resolved to 1/16 of a pixel.
 constexpr int filterSubsampleBits = 4;
 
-// A thread takes tens of microseconds to start, so a band is kept to at least this much of the
-// target.
+// Handing a band to another thread takes some tens of microseconds, so a band is kept to at
+// least this much of the target; four bands keep the workers and the calling thread busy.
 constexpr size_t minimumBandPixels = 2048;
 constexpr UINT minimumBandColumns = 16;
 constexpr unsigned maximumBands = 4;
@@ -187,21 +187,8 @@ std::vector<uint32_t> scalePremultipliedInBands(const std::vector<uint32_t>& pix
     for (unsigned band = 0; band < bands; ++band) {
         across[band].resize(scaler.acrossSize(edge(band), edge(band + 1)));
     }
-    auto scaleBand = [&](unsigned band) {
-        scaler.scaleBand(edge(band), edge(band + 1), across[band]);
-    };
-    std::vector<std::thread> helpers;
-    for (unsigned band = 1; band < bands; ++band) {
-        try {
-            helpers.emplace_back(scaleBand, band);
-        } catch (const std::system_error&) {
-            scaleBand(band); // no thread to be had: the band is made here
-        }
-    }
-    scaleBand(0);
-    for (auto& helper : helpers) {
-        helper.join();
-    }
+    runInBands(bands,
+               [&](unsigned band) { scaler.scaleBand(edge(band), edge(band + 1), across[band]); });
     return scaled;
 }
 

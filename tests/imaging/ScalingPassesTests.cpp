@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
 using wince::imaging::scalePremultiplied;
 using wince::imaging::scalePremultipliedInBands;
 
@@ -146,6 +148,21 @@ TEST(ScalingPasses, BandsGiveThePixelsOfOneWholeComposite) {
                 << firstDifference % s.newWidth << "," << firstDifference / s.newWidth;
         }
     }
+}
+
+// The workers that make bands belong to the process that started them: a child made by fork
+// has none of them, and rescales all the same.
+TEST(ScalingPassesDeathTest, AChildMadeByForkRescalesWithoutTheParentsWorkers) {
+    auto pixels = busyImage(480, 640);
+    auto inParent = scalePremultiplied(pixels, 480, 640, 240, 320, InterpolationHintBicubic);
+    ::testing::FLAGS_gtest_death_test_style = "fast"; // a plain fork of this process
+    EXPECT_EXIT(
+        {
+            alarm(10); // waiting for workers that are not there ends here
+            auto inChild = scalePremultiplied(pixels, 480, 640, 240, 320, InterpolationHintBicubic);
+            std::exit(inChild == inParent ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 class PremultipliedSources : public wince::test::ImagingTest {
