@@ -33,10 +33,11 @@ protected:
     }
 };
 
-// The functions the kernel's own headers declare, which coredll.dll must export.
-std::vector<std::string> kernelFunctionsOfTheHeaders() {
+// The functions the headers of the kernel, the window manager and GDI declare, which coredll.dll
+// must export.
+std::vector<std::string> coredllFunctionsOfTheHeaders() {
     std::vector<std::string> names;
-    for (auto header : {"winbase.h", "winnls.h", "winreg.h", "pm.h"}) {
+    for (auto header : {"winbase.h", "winnls.h", "winreg.h", "pm.h", "winuser.h", "wingdi.h"}) {
         for (auto& name : header_scan::functions(header)) {
             if (name != "WinMain")
                 names.push_back(name);
@@ -155,7 +156,7 @@ TEST_F(Modules, CoredllExportsTheLayersFunctions) {
     EXPECT_EQ(addressOf(GetProcAddressW(coredll, u"CreateFileW")), addressOf(&CreateFileW));
     EXPECT_EQ(addressOf(GetProcAddressW(coredll, u"CreateWindowExW")), addressOf(&CreateWindowExW));
     EXPECT_EQ(addressOf(GetProcAddressW(coredll, u"BitBlt")), addressOf(&BitBlt));
-    for (const auto& name : kernelFunctionsOfTheHeaders()) {
+    for (const auto& name : coredllFunctionsOfTheHeaders()) {
         std::u16string wide = wince::fromUtf8(name);
         void* expected = dlsym(RTLD_DEFAULT, name.c_str());
         EXPECT_NE(expected, nullptr) << name << " is declared but not implemented";
@@ -173,11 +174,8 @@ TEST_F(Modules, CoredllExportsTheLayersFunctions) {
 TEST_F(Modules, AygshellAnswersOrdinal2011WithTheShellsPowerOffRequest) {
     HMODULE aygshell = LoadLibraryW(u"aygshell.dll");
     void* implemented = dlsym(RTLD_DEFAULT, "wince_ShellPowerOffRequest");
-    SetLastError(0xdeadbeef);
+    ASSERT_NE(implemented, nullptr);
     EXPECT_EQ(addressOf(GetProcAddressW(aygshell, MAKEINTRESOURCEW(2011))), implemented);
-    if (!implemented) {
-        EXPECT_EQ(GetLastError(), DWORD(ERROR_PROC_NOT_FOUND)) << "not implemented yet";
-    }
     SetLastError(0xdeadbeef);
     EXPECT_EQ(GetProcAddressW(aygshell, MAKEINTRESOURCEW(2012)), nullptr);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_PROC_NOT_FOUND));
