@@ -18,10 +18,63 @@ namespace {
 
 constexpr char16_t systemFontFile[] = u"DejaVuSans.ttf";
 
+// What a face is known by when a font is looked up.
+struct FaceTraits {
+    std::u16string family;
+    int weight = FW_NORMAL;
+    bool italic = false;
+};
+
+FaceTraits traitsOf(FT_Face face) {
+    FaceTraits traits;
+    traits.family = fromUtf8(face->family_name ? face->family_name : "");
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    bool bold = face->style_flags & FT_STYLE_FLAG_BOLD;
+    traits.weight = os2 && os2->usWeightClass ? os2->usWeightClass : bold ? FW_BOLD : FW_NORMAL;
+    traits.italic = face->style_flags & FT_STYLE_FLAG_ITALIC;
+    return traits;
+}
+
+unsigned long readThroughFileApi(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                                 unsigned long count) {
+    auto* reader = static_cast<FontFileReader*>(stream->descriptor.pointer);
+    if (count == 0) {
+        return offset <= stream->size ? 0 : 1; // a seek: 0 is success
+    }
+    return reader->read(DWORD(offset), buffer, DWORD(count));
+}
+
+// The traits of a font file, found by FreeType reading only the tables it opens a face with;
+// nothing when it is not a font FreeType reads.
+std::optional<FaceTraits> probeTraits(const std::u16string& name) {
+    FontFileReader reader(name);
+    if (!reader.isOpen() || reader.size() == 0 || !freeType()) {
+        return std::nullopt;
+    }
+    FT_StreamRec stream{};
+    stream.size = reader.size();
+    stream.descriptor.pointer = &reader;
+    stream.read = readThroughFileApi;
+    FT_Open_Args arguments{};
+    arguments.flags = FT_OPEN_STREAM;
+    arguments.stream = &stream;
+    FT_Face face = nullptr;
+    if (FT_Open_Face(freeType(), &arguments, 0, &face) != 0) {
+        return std::nullopt;
+    }
+    FaceTraits traits = traitsOf(face);
+    FT_Done_Face(face);
+    return traits;
+}
+
+// A font file of \Windows as last seen. Every file is probed for its traits when it is first
+// seen; its bytes are read and its face loaded only when a lookup chooses it.
 struct CachedFile {
     DWORD size = 0;
     FILETIME written{};
-    std::shared_ptr<FaceFile> face; // null when the file is not a font FreeType reads
+    std::u16string name;
+    std::optional<FaceTraits> traits; // nothing when the file is not a font FreeType reads
+    std::shared_ptr<FaceFile> face;
 };
 
 // The \Windows fonts seen so far, by file name folded to one case.
@@ -40,68 +93,94 @@ bool sameTime(const FILETIME& a, const FILETIME& b) {
     return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
 }
 
-// Brings the cache in line with the folder: new and changed files are loaded, removed ones go.
-std::vector<std::shared_ptr<FaceFile>> currentFaces() {
+// Brings the cache in line with the folder: new and changed files are probed, removed ones go.
+// The fonts come in file name order.
+std::vector<CachedFile*> currentFonts() {
     std::map<std::u16string, CachedFile> fresh;
     for (const FontFileEntry& entry : listFontFiles()) {
         std::u16string key = folded(entry.name);
         auto known = cache().find(key);
         if (known != cache().end() && known->second.size == entry.size &&
             sameTime(known->second.written, entry.written)) {
-            fresh.emplace(key, known->second);
+            fresh.emplace(key, std::move(known->second));
             continue;
         }
-        CachedFile file{entry.size, entry.written, nullptr};
-        if (auto bytes = readFontFile(entry.name)) {
-            file.face = FaceFile::load(std::move(*bytes), entry.name);
-        }
-        fresh.emplace(key, file);
+        fresh.emplace(key, CachedFile{entry.size, entry.written, entry.name,
+                                      probeTraits(entry.name), nullptr});
     }
     cache().swap(fresh);
-    std::vector<std::shared_ptr<FaceFile>> faces;
-    for (const auto& [name, file] : cache()) {
-        if (file.face) {
-            faces.push_back(file.face);
+    std::vector<CachedFile*> fonts;
+    for (auto& [key, file] : cache()) {
+        if (file.traits) {
+            fonts.push_back(&file);
         }
     }
-    return faces;
+    return fonts;
 }
 
-std::shared_ptr<FaceFile> byFamily(const std::vector<std::shared_ptr<FaceFile>>& faces,
-                                   const LOGFONTW& font) {
+CachedFile* byFamily(const std::vector<CachedFile*>& fonts, const LOGFONTW& font) {
     std::u16string_view family = wideView(font.lfFaceName);
     int weight = font.lfWeight == FW_DONTCARE ? FW_NORMAL : int(font.lfWeight);
     bool italic = font.lfItalic != 0;
-    std::shared_ptr<FaceFile> best;
-    auto rank = [&](const FaceFile& face) {
-        return std::make_pair(face.italic() != italic, std::abs(face.weight() - weight));
+    CachedFile* best = nullptr;
+    auto rank = [&](const FaceTraits& traits) {
+        return std::make_pair(traits.italic != italic, std::abs(traits.weight - weight));
     };
-    for (const auto& face : faces) {
-        if (equalsIgnoreCase(face->family(), family) && (!best || rank(*face) < rank(*best))) {
-            best = face; // faces come sorted by file name, so the first of equals stays
+    for (CachedFile* file : fonts) {
+        if (equalsIgnoreCase(file->traits->family, family) &&
+            (!best || rank(*file->traits) < rank(*best->traits))) {
+            best = file; // fonts come sorted by file name, so the first of equals stays
         }
     }
     return best;
 }
 
-std::shared_ptr<FaceFile> byFileName(const std::vector<std::shared_ptr<FaceFile>>& faces,
-                                     std::u16string_view name) {
-    for (const auto& face : faces) {
-        std::u16string_view file = face->fileName();
-        std::u16string_view stem = file.substr(0, std::min(file.size(), file.rfind(u'.')));
-        if (equalsIgnoreCase(file, name) || equalsIgnoreCase(stem, name)) {
-            return face;
+CachedFile* byFileName(const std::vector<CachedFile*>& fonts, std::u16string_view name) {
+    for (CachedFile* file : fonts) {
+        std::u16string_view fileName = file->name;
+        std::u16string_view stem =
+            fileName.substr(0, std::min(fileName.size(), fileName.rfind(u'.')));
+        if (equalsIgnoreCase(fileName, name) || equalsIgnoreCase(stem, name)) {
+            return file;
         }
     }
     return nullptr;
+}
+
+CachedFile* chosenFont(const std::vector<CachedFile*>& fonts, const LOGFONTW& font) {
+    std::u16string_view name = wideView(font.lfFaceName);
+    CachedFile* chosen = nullptr;
+    if (!name.empty()) {
+        chosen = byFamily(fonts, font);
+        if (!chosen) {
+            chosen = byFileName(fonts, name);
+        }
+    }
+    return chosen ? chosen : byFileName(fonts, systemFontFile);
+}
+
+// Loads the chosen file's face. A file that can no longer be read whole, or whose bytes are
+// no font after all, is taken for no font until it changes.
+bool loadFace(CachedFile& file) {
+    if (!file.face) {
+        if (auto bytes = readFontFile(file.name)) {
+            file.face = FaceFile::load(std::move(*bytes), file.name);
+        }
+    }
+    if (!file.face) {
+        file.traits.reset();
+    }
+    return file.face != nullptr;
 }
 
 // The simulator's own copy of the system font, for a device whose \Windows lacks it.
 std::shared_ptr<FaceFile> builtInSystemFace() {
     static std::shared_ptr<FaceFile> face = [] {
         std::ifstream in(device::dataDirectory() / "DejaVuSans.ttf", std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
+        std::vector<char> read((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        FontBytes bytes{std::make_unique_for_overwrite<uint8_t[]>(read.size()), read.size()};
+        std::copy(read.begin(), read.end(), bytes.data.get());
         return FaceFile::load(std::move(bytes), systemFontFile);
     }();
     return face;
@@ -122,22 +201,21 @@ FT_Library freeType() {
     return library;
 }
 
-std::shared_ptr<FaceFile> FaceFile::load(std::vector<uint8_t> bytes, std::u16string fileName) {
-    if (bytes.empty() || !freeType()) {
+std::shared_ptr<FaceFile> FaceFile::load(FontBytes bytes, std::u16string fileName) {
+    if (bytes.size == 0 || !freeType()) {
         return nullptr;
     }
     std::shared_ptr<FaceFile> file(new FaceFile);
     file->bytes_ = std::move(bytes);
-    if (FT_New_Memory_Face(freeType(), file->bytes_.data(), FT_Long(file->bytes_.size()), 0,
+    if (FT_New_Memory_Face(freeType(), file->bytes_.data.get(), FT_Long(file->bytes_.size), 0,
                            &file->face_) != 0) {
         return nullptr;
     }
     file->fileName_ = std::move(fileName);
-    file->family_ = fromUtf8(file->face_->family_name ? file->face_->family_name : "");
-    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(file->face_, FT_SFNT_OS2));
-    bool bold = file->face_->style_flags & FT_STYLE_FLAG_BOLD;
-    file->weight_ = os2 && os2->usWeightClass ? os2->usWeightClass : bold ? FW_BOLD : FW_NORMAL;
-    file->italic_ = file->face_->style_flags & FT_STYLE_FLAG_ITALIC;
+    FaceTraits traits = traitsOf(file->face_);
+    file->family_ = std::move(traits.family);
+    file->weight_ = traits.weight;
+    file->italic_ = traits.italic;
     return file;
 }
 
@@ -148,19 +226,14 @@ FaceFile::~FaceFile() {
 }
 
 std::shared_ptr<FaceFile> findFace(const LOGFONTW& font) {
-    std::vector<std::shared_ptr<FaceFile>> faces = currentFaces();
-    std::u16string_view name = wideView(font.lfFaceName);
-    std::shared_ptr<FaceFile> face;
-    if (!name.empty()) {
-        face = byFamily(faces, font);
-        if (!face) {
-            face = byFileName(faces, name);
+    std::vector<CachedFile*> fonts = currentFonts();
+    for (CachedFile* chosen = chosenFont(fonts, font); chosen; chosen = chosenFont(fonts, font)) {
+        if (loadFace(*chosen)) {
+            return chosen->face;
         }
+        std::erase(fonts, chosen);
     }
-    if (!face) {
-        face = byFileName(faces, systemFontFile);
-    }
-    return face ? face : builtInSystemFace();
+    return builtInSystemFace();
 }
 
 } // namespace wince::gdi

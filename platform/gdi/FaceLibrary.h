@@ -2,6 +2,8 @@
 // the lookup from a LOGFONTW to the face that renders it.
 #pragma once
 
+#include "FontFiles.h"
+
 #include <windows.h>
 
 #include <ft2build.h>
@@ -21,7 +23,7 @@ FT_Library freeType();
 class FaceFile {
 public:
     // A face from the bytes of a font file; null when FreeType cannot read them.
-    static std::shared_ptr<FaceFile> load(std::vector<uint8_t> bytes, std::u16string fileName);
+    static std::shared_ptr<FaceFile> load(FontBytes bytes, std::u16string fileName);
     ~FaceFile();
     FaceFile(const FaceFile&) = delete;
     FaceFile& operator=(const FaceFile&) = delete;
@@ -34,7 +36,7 @@ public:
 
 private:
     FaceFile() = default;
-    std::vector<uint8_t> bytes_;
+    FontBytes bytes_;
     FT_Face face_ = nullptr;
     std::u16string fileName_;
     std::u16string family_;

@@ -50,25 +50,48 @@ std::vector<FontFileEntry> listFontFiles() {
     return files;
 }
 
-std::optional<std::vector<uint8_t>> readFontFile(const std::u16string& name) {
-    KeepLastError keep;
+FontFileReader::FontFileReader(const std::u16string& name) : callersError_(GetLastError()) {
     std::u16string path = std::u16string(fontFolder) + name;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return std::nullopt;
+    file_ = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file_ == INVALID_HANDLE_VALUE) {
+        return;
     }
     DWORD high = 0;
-    DWORD size = GetFileSize(file, &high);
-    std::optional<std::vector<uint8_t>> bytes;
-    if (size != INVALID_FILE_SIZE && high == 0 && size <= maximumFontFileBytes) {
-        bytes.emplace(size);
-        DWORD read = 0;
-        if (!ReadFile(file, bytes->data(), size, &read, nullptr) || read != size) {
-            bytes.reset();
-        }
+    size_ = GetFileSize(file_, &high);
+    if (size_ == INVALID_FILE_SIZE || high != 0 || size_ > maximumFontFileBytes) {
+        CloseHandle(file_);
+        file_ = INVALID_HANDLE_VALUE;
+        size_ = 0;
     }
-    CloseHandle(file);
+}
+
+FontFileReader::~FontFileReader() {
+    if (isOpen()) {
+        CloseHandle(file_);
+    }
+    SetLastError(callersError_);
+}
+
+DWORD FontFileReader::read(DWORD offset, uint8_t* buffer, DWORD count) {
+    DWORD read = 0;
+    if (!isOpen() || SetFilePointer(file_, LONG(offset), nullptr, FILE_BEGIN) != offset ||
+        !ReadFile(file_, buffer, count, &read, nullptr)) {
+        return 0;
+    }
+    return read;
+}
+
+std::optional<FontBytes> readFontFile(const std::u16string& name) {
+    FontFileReader reader(name);
+    if (!reader.isOpen()) {
+        return std::nullopt;
+    }
+    // Every byte is read over at once, so the memory is not cleared first.
+    FontBytes bytes{std::make_unique_for_overwrite<uint8_t[]>(reader.size()), reader.size()};
+    if (reader.read(0, bytes.data.get(), reader.size()) != reader.size()) {
+        return std::nullopt;
+    }
     return bytes;
 }
 

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,8 +20,34 @@ struct FontFileEntry {
 // TrueType and OpenType files (.ttf, .otf, .ttc), sorted by name without regard to case.
 std::vector<FontFileEntry> listFontFiles();
 
-// The bytes of \Windows\<name>; nothing when it cannot be read. Sizes beyond what a font file
-// can reasonably be are refused unread.
-std::optional<std::vector<uint8_t>> readFontFile(const std::u16string& name);
+// A font file open for reading at any offset while the reader lives. Looking at fonts is no
+// failure of the caller's: its last error is as it was once the reader is gone.
+class FontFileReader {
+public:
+    explicit FontFileReader(const std::u16string& name);
+    ~FontFileReader();
+    FontFileReader(const FontFileReader&) = delete;
+    FontFileReader& operator=(const FontFileReader&) = delete;
+
+    // False when the file cannot be opened, or its size is beyond what a font file can
+    // reasonably be.
+    bool isOpen() const { return file_ != INVALID_HANDLE_VALUE; }
+    DWORD size() const { return size_; }
+    // Reads up to `count` bytes at `offset`; the number read.
+    DWORD read(DWORD offset, uint8_t* buffer, DWORD count);
+
+private:
+    DWORD callersError_;
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+    DWORD size_ = 0;
+};
+
+struct FontBytes {
+    std::unique_ptr<uint8_t[]> data;
+    size_t size = 0;
+};
+
+// The bytes of \Windows\<name>; nothing when it cannot be read whole.
+std::optional<FontBytes> readFontFile(const std::u16string& name);
 
 } // namespace wince::gdi

@@ -4,6 +4,7 @@
 #include "Geometry.h"
 #include "PixmanImage.h"
 #include "RasterPixels.h"
+#include "Rgb16Rows.h"
 #include "platform/device/Screen.h"
 
 #include <algorithm>
@@ -25,6 +26,10 @@ bool sameMemory(const PixelBuffer& a, const PixelBuffer& b) {
 
 bool involvesMono(const PixelBuffer& target, const PixelBuffer& source) {
     return target.format == PixelFormat::Mono || source.format == PixelFormat::Mono;
+}
+
+bool isSixteenBit(PixelFormat format) {
+    return format == PixelFormat::Rgb555 || format == PixelFormat::Rgb565;
 }
 
 // Converts pixel values between formats, monochrome by the rule.
@@ -60,6 +65,17 @@ void copyRows(const PixelBuffer& target, const RECT& rect, const PixelBuffer& so
     for (int y = rect.top; y < rect.bottom; ++y) {
         std::memcpy(target.row(y) + rect.left * bytesPerPixel,
                     source.row(origin.y + y - rect.top) + origin.x * bytesPerPixel, rowBytes);
+    }
+}
+
+// Between 5-6-5 and 5-5-5; the formats differ.
+void convertSixteenBitRows(const PixelBuffer& target, const RECT& rect, const PixelBuffer& source,
+                           POINT origin) {
+    auto convertRow = source.format == PixelFormat::Rgb565 ? rgb565RowTo555 : rgb555RowTo565;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        auto* to = reinterpret_cast<uint16_t*>(target.row(y)) + rect.left;
+        auto* from = reinterpret_cast<const uint16_t*>(source.row(origin.y + y - rect.top));
+        convertRow(to, from + origin.x, rectWidth(rect));
     }
 }
 
@@ -238,6 +254,8 @@ void copy(const PixelBuffer& target, const RECT& rect, const PixelBuffer& source
         copyRows(target, rect, source, sourceOrigin);
     } else if (involvesMono(target, source)) {
         convertPixels(target, rect, source, sourceOrigin, rule);
+    } else if (isSixteenBit(target.format) && isSixteenBit(source.format)) {
+        convertSixteenBitRows(target, rect, source, sourceOrigin);
     } else {
         compositeSource(target, rect, source, sourceOrigin);
     }

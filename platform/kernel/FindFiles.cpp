@@ -70,6 +70,19 @@ bool reportable(const std::string& hostName, const std::u16string& name) {
            wince::toUtf8(name) == hostName;
 }
 
+// What an entry is, a link described by where it leads; false for a link that leads outside
+// the root or nowhere.
+bool describe(const fs::path& entry, struct stat& info) {
+    if (lstat(entry.c_str(), &info) != 0) {
+        return false;
+    }
+    if (!S_ISLNK(info.st_mode)) {
+        return true;
+    }
+    auto target = resolveInsideRoot(entry);
+    return target && stat(target->c_str(), &info) == 0;
+}
+
 std::vector<FoundEntry> matchingEntries(const fs::path& folder, std::u16string_view pattern) {
     std::vector<FoundEntry> found;
     DIR* listing = opendir(folder.c_str());
@@ -82,10 +95,11 @@ std::vector<FoundEntry> matchingEntries(const fs::path& folder, std::u16string_v
         if (!reportable(hostName, name) || !matchesPattern(name, pattern)) {
             continue;
         }
-        auto target = resolveInsideRoot(folder / hostName);
         struct stat info;
-        if (target && stat(target->c_str(), &info) == 0 &&
-            (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
+        if (!describe(folder / hostName, info)) {
+            continue;
+        }
+        if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) {
             found.push_back({std::move(name), info});
         }
     }

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace fs = std::filesystem;
 
@@ -42,12 +43,24 @@ bool isWithin(const fs::path& root, const fs::path& path) {
     return std::mismatch(root.begin(), root.end(), path.begin(), path.end()).first == root.end();
 }
 
+// An entry found in a folder, with what lstat says of it.
+struct FoundEntry {
+    std::string name;
+    struct stat info;
+};
+
+std::optional<FoundEntry> entryNamed(const fs::path& directory, std::string name) {
+    FoundEntry found{std::move(name), {}};
+    if (lstat((directory / found.name).c_str(), &found.info) != 0) {
+        return std::nullopt;
+    }
+    return found;
+}
+
 // The entry of `directory` whose name matches without regard to case: the exact name first,
 // then the first match in name order, so that the answer never depends on the listing's order.
-std::optional<std::string> findEntry(const fs::path& directory, std::u16string_view name) {
-    std::string exact = toUtf8(name);
-    struct stat info;
-    if (lstat((directory / exact).c_str(), &info) == 0) {
+std::optional<FoundEntry> findEntry(const fs::path& directory, std::u16string_view name) {
+    if (auto exact = entryNamed(directory, toUtf8(name))) {
         return exact;
     }
     DIR* listing = opendir(directory.c_str());
@@ -62,7 +75,7 @@ std::optional<std::string> findEntry(const fs::path& directory, std::u16string_v
         }
     }
     closedir(listing);
-    return found;
+    return found ? entryNamed(directory, std::move(*found)) : std::nullopt;
 }
 
 constexpr int maximumLinkHops = 40;
@@ -80,14 +93,15 @@ fs::path withResolvedFolder(const fs::path& path) {
 }
 
 // Follows links, one hop at a time, to where they finally lead; refused when that is outside
-// the root, or when the links go round in circles.
+// the root, or when the links go round in circles. The entry's folder is resolved already (a
+// host path this mapping gave), and so is each hop's, so an entry that is no link is where it
+// leads.
 std::optional<fs::path> followLink(const fs::path& root, const fs::path& entry) {
     fs::path path = entry;
     for (int hop = 0; hop < maximumLinkHops; ++hop) {
         struct stat info;
         if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            fs::path resolved = withResolvedFolder(path);
-            return isWithin(root, resolved) ? std::optional(resolved) : std::nullopt;
+            return isWithin(root, path) ? std::optional(path) : std::nullopt;
         }
         std::error_code error;
         fs::path target = fs::read_symlink(path, error);
@@ -123,40 +137,54 @@ uint32_t checkPath(std::u16string_view devicePath, const std::vector<std::u16str
     return ERROR_SUCCESS;
 }
 
+// The device root with its links resolved. The root of a process's device does not move while
+// it runs, so it is resolved once for each root a process attaches to.
 std::optional<fs::path> deviceRoot() {
     device::Device* device = device::Device::current();
     if (!device) {
         return std::nullopt;
     }
-    std::error_code error;
-    fs::path root = fs::canonical(device->root(), error);
-    return error ? std::nullopt : std::optional(root);
+    static std::mutex lock;
+    static fs::path given, resolved;
+    std::lock_guard guard(lock);
+    if (given.empty() || given != device->root()) {
+        std::error_code error;
+        fs::path root = fs::canonical(device->root(), error);
+        if (error) {
+            return std::nullopt;
+        }
+        given = device->root();
+        resolved = root;
+    }
+    return resolved;
 }
 
+// Each component costs one lstat unless it is a link, whose hops are followed one by one.
 uint32_t walk(const fs::path& root, const std::vector<std::u16string>& components,
               MappedPath& mapped) {
     fs::path current = root;
     for (size_t i = 0; i < components.size(); ++i) {
         bool last = i + 1 == components.size();
-        auto name = findEntry(current, components[i]);
-        if (!name) {
+        auto found = findEntry(current, components[i]);
+        if (!found) {
             mapped.host = mapped.entry = appendMissing(current, components, i);
             mapped.parentExists = last;
             return ERROR_SUCCESS;
         }
-        fs::path entry = current / *name;
-        auto resolved = followLink(root, entry);
+        fs::path entry = current / found->name;
+        bool isLink = S_ISLNK(found->info.st_mode);
+        auto resolved = isLink ? followLink(root, entry) : std::optional(entry);
         if (!resolved) {
             return ERROR_BAD_PATHNAME;
         }
         if (last) {
             mapped.entry = entry;
             mapped.host = *resolved;
-            mapped.exists = fs::exists(fs::symlink_status(*resolved));
+            mapped.exists = !isLink || fs::exists(fs::symlink_status(*resolved));
             mapped.parentExists = true;
             return ERROR_SUCCESS;
         }
-        if (!isDirectory(*resolved)) {
+        if (isLink ? !isDirectory(*resolved) : !S_ISDIR(found->info.st_mode)) {
             mapped.host = mapped.entry = appendMissing(*resolved, components, i + 1);
             return ERROR_SUCCESS;
         }

@@ -32,7 +32,7 @@ uint32_t mapDevicePath(std::u16string_view devicePath, MappedPath& mapped);
 uint32_t mapExistingPath(const char16_t* devicePath, MappedPath& mapped);
 
 // Where a host entry under the root finally leads, links followed; nothing when that is outside
-// the root.
+// the root. The entry's folder must be one this mapping gave (its links resolved).
 std::optional<std::filesystem::path> resolveInsideRoot(const std::filesystem::path& entry);
 
 // The components of a device path; '\' and '/' both separate, empty components are dropped.

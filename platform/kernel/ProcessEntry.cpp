@@ -5,10 +5,40 @@
 
 #include <windows.h>
 
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
 namespace {
+
+// A program that starts up makes and drops several screen-sized pixel buffers. Large blocks stay
+// on the heap rather than being mapped for each allocation and unmapped when freed, so freed
+// memory serves again; and the heap grows at once by more than start-up needs, in huge pages
+// where the kernel gives them on request, so that first writes fault once per 2 MiB rather than
+// once per 4 KiB.
+constexpr int heapBlockLimit = 32 * 1024 * 1024;
+constexpr int keptFreeMemory = 64 * 1024 * 1024;
+constexpr int heapGrowth = 16 * 1024 * 1024;
+constexpr size_t blockBeyondTheFirstHeap = 256 * 1024;
+
+void prepareHeap() {
+    mallopt(M_MMAP_THRESHOLD, heapBlockLimit);
+    mallopt(M_TRIM_THRESHOLD, keptFreeMemory);
+    mallopt(M_TOP_PAD, heapGrowth);
+    uintptr_t pageSize = uintptr_t(sysconf(_SC_PAGESIZE));
+    uintptr_t start = (reinterpret_cast<uintptr_t>(sbrk(0)) + pageSize - 1) & ~(pageSize - 1);
+    // Volatile, so that the compiler keeps an allocation whose only use is to grow the heap.
+    void* volatile block = malloc(blockBeyondTheFirstHeap);
+    free(block);
+    uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
+    if (end > start) {
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    }
+}
 
 // Windows CE hands WinMain the command line without the program's name. Arguments that hold a
 // space (or nothing) are quoted so that the program sees where each one ends.
@@ -28,6 +58,7 @@ std::u16string commandLineOf(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    prepareHeap();
     wince::device::Device::attachFromEnvironment();
     std::u16string commandLine = commandLineOf(argc, argv);
     HINSTANCE instance = GetModuleHandleW(nullptr);

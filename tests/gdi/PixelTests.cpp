@@ -5,7 +5,10 @@
 #include "platform/gdi/ScreenDC.h"
 
 #include <gtest/gtest.h>
+#include <pixman.h>
 #include <windows.h>
+
+#include <vector>
 
 using wince::test::TestDevice;
 
@@ -154,6 +157,67 @@ TEST(Pixels, FiveFiveFiveSectionRoundTripLosesOnlyGreensLowBit) {
         int x = value & 255, y = value >> 8;
         ASSERT_EQ(section.at(x, y), rgb555(r, g >> 1, b)) << std::hex << value;
         ASSERT_EQ(back.at(x, y), rgb565(r, ((g >> 1) << 1) | (g >> 5), b)) << std::hex << value;
+    }
+}
+
+namespace {
+
+// What pixman's general path makes of a 256 x 256 16-bit image converted to the other 16-bit
+// format.
+std::vector<uint16_t> pixmanConversion(const Canvas& source, pixman_format_code_t from,
+                                       pixman_format_code_t to) {
+    std::vector<uint16_t> in(256 * 256), out(256 * 256);
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            in[size_t(y * 256 + x)] = uint16_t(source.at(x, y));
+        }
+    }
+    pixman_image_t* image =
+        pixman_image_create_bits(from, 256, 256, reinterpret_cast<uint32_t*>(in.data()), 256 * 2);
+    pixman_image_t* target =
+        pixman_image_create_bits(to, 256, 256, reinterpret_cast<uint32_t*>(out.data()), 256 * 2);
+    pixman_image_composite32(PIXMAN_OP_SRC, image, nullptr, target, 0, 0, 0, 0, 0, 0, 256, 256);
+    pixman_image_unref(image);
+    pixman_image_unref(target);
+    return out;
+}
+
+} // namespace
+
+// Every 16-bit value, the unused top bit of 5-5-5 included, converted between 5-6-5 and 5-5-5
+// as pixman's general path converts it; whole rows and a part that starts and ends off the
+// 4- and 16-pixel grids.
+TEST(Pixels, SixteenBitConversionsAgreeWithPixmanForEveryValue) {
+    TestDevice device;
+    struct Direction {
+        Layout from, to;
+        pixman_format_code_t pixmanFrom, pixmanTo;
+    };
+    const Direction directions[] = {
+        {Layout::Rgb565, Layout::Rgb555, PIXMAN_r5g6b5, PIXMAN_x1r5g5b5},
+        {Layout::Rgb555, Layout::Rgb565, PIXMAN_x1r5g5b5, PIXMAN_r5g6b5},
+    };
+    const RECT parts[] = {{0, 0, 256, 256}, {3, 5, 254, 200}};
+    for (const Direction& direction : directions) {
+        Canvas source(256, 256, direction.from);
+        for (int value = 0; value < 65536; ++value) {
+            source.set(value & 255, value >> 8, uint32_t(value));
+        }
+        std::vector<uint16_t> expected =
+            pixmanConversion(source, direction.pixmanFrom, direction.pixmanTo);
+        for (const RECT& part : parts) {
+            Canvas target(256, 256, direction.to);
+            target.fill(0x1234);
+            ASSERT_TRUE(BitBlt(target.hdc(), part.left, part.top, part.right - part.left,
+                               part.bottom - part.top, source.hdc(), part.left, part.top, SRCCOPY));
+            for (int value = 0; value < 65536; ++value) {
+                int x = value & 255, y = value >> 8;
+                bool inPart = x >= part.left && x < part.right && y >= part.top && y < part.bottom;
+                ASSERT_EQ(target.at(x, y), inPart ? expected[size_t(value)] : 0x1234u)
+                    << nameOf(direction.from) << " value " << std::hex << value << " in part "
+                    << std::dec << part.left << "," << part.top;
+            }
+        }
     }
 }
 

@@ -89,6 +89,8 @@ TEST(Font, FoundByFamilyByFileNameOrElseTheSystemFont) {
     TestDevice device;
     device.writeFile(u"\\Windows\\HelveticaNeue LT 35 Thin.ttf",
                      sourceFont("HelveticaNeue LT 35 Thin.ttf"));
+    // Named as a font but none: the system font serves in its place.
+    device.writeFile(u"\\Windows\\Broken.ttf", std::string(4096, 'x'));
     const std::u16string sample = u"The quick brown fox jumps over the lazy dog";
     LONG system = TextCanvas(8, 8, logFont(u"DejaVu Sans", -24)).extent(sample).cx;
     LONG thin = TextCanvas(8, 8, logFont(thinFontFile, -24)).extent(sample).cx;
@@ -101,6 +103,7 @@ TEST(Font, FoundByFamilyByFileNameOrElseTheSystemFont) {
                  {u"HelveticaNeue LT 35 Thin", thin},
                  {u"helveticaneue lt 35 thin.TTF", thin},
                  {u"No Such Face", system},
+                 {u"Broken", system},
                  {u"", system}};
     for (const Case& c : cases) {
         SetLastError(0xdeadbeef);
