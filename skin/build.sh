@@ -19,7 +19,9 @@ status=0
 for svg in "$here"/svg/*.svg; do
     name=$(basename "$svg" .svg)
     rsvg-convert --format png --output "$work/$name.png" "$svg"
-    optipng -quiet -o7 -strip all "$work/$name.png"
+    # Every row unfiltered: the device decodes these at each start, and undoing the Paeth filter
+    # that -o7 picks for most rows took longer than inflating them, for files 1% smaller.
+    optipng -quiet -force -zc1-9 -zm1-9 -zs0-3 -f0 -strip all "$work/$name.png"
     if $check; then
         differing=$(compare -metric AE "$here/png/$name.png" "$work/$name.png" null: 2>&1) || true
         if [ "$differing" != "0" ]; then

@@ -1,6 +1,7 @@
 #include "PngCodec.h"
 
 #include "PixelFormats.h"
+#include "RgbaRows.h"
 
 #include <png.h>
 
@@ -76,24 +77,33 @@ void pointRowsAt(uint8_t* first, size_t rowBytes, png_uint_32 height, DecodeBuff
     }
 }
 
-// libpng expands every other colour type to 8-bit BGRA, which reads as 0xAARRGGBB on a
-// little-endian host; the pixels are premultiplied afterwards.
+// libpng expands every other colour type to 8-bit RGBA; each row is premultiplied into
+// 0xAARRGGBB as it comes, while it is in the cache. Interlaced rows arrive in several passes and
+// are made premultiplied once the last is in.
 void readColourImage(png_structp png, png_infop info, DecodedImage& image, DecodeBuffers& buffers) {
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
-    png_set_bgr(png);
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
+    bool interlaced = png_set_interlace_handling(png) > 1;
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != size_t(image.width) * 4) {
         png_error(png, "unexpected row layout");
     }
-    image.pixels.assign(size_t(image.width) * image.height, 0);
-    pointRowsAt(reinterpret_cast<uint8_t*>(image.pixels.data()), size_t(image.width) * 4,
-                image.height, buffers);
-    png_read_image(png, buffers.rows.data());
-    premultiplyRow(image.pixels.data(), image.pixels.data(), image.pixels.size());
+    image.pixels.resize(size_t(image.width) * image.height);
+    uint32_t* pixels = image.pixels.data();
+    if (interlaced) {
+        pointRowsAt(reinterpret_cast<uint8_t*>(pixels), size_t(image.width) * 4, image.height,
+                    buffers);
+        png_read_image(png, buffers.rows.data());
+        premultiplyRgbaRow(pixels, image.pixels.size());
+        return;
+    }
+    for (png_uint_32 y = 0; y < image.height; ++y) {
+        uint32_t* row = pixels + size_t(y) * image.width;
+        png_read_row(png, reinterpret_cast<png_bytep>(row), nullptr);
+        premultiplyRgbaRow(row, image.width);
+    }
 }
 
 // Each palette entry premultiplied. As when libpng expands a palette, an index past the
@@ -159,6 +169,9 @@ bool decodeInto(png_structp png, png_infop info, ReadState& input, DecodedImage&
     png_set_user_limits(png, maximumImageSide, maximumImageSide);
     png_set_chunk_malloc_max(png, 8 * 1024 * 1024);
     png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+    // Each chunk's CRC already covers the compressed image data; checking the Adler-32 of what
+    // it inflates to as well took a tenth of a skin image's decoding.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_set_benign_errors(png, 0);
     png_read_info(png, info);
 

@@ -52,4 +52,30 @@ inline std::string withDimensions(std::string png, uint32_t width, uint32_t heig
     return png;
 }
 
+// The same file with the Adler-32 that ends its compressed data changed, and the checksum of
+// the chunk holding it made to match: damage only a deflate stream's own check would see.
+inline std::string withWrongAdler(std::string png) {
+    constexpr size_t chunkHeader = 8, checksumLength = 4;
+    size_t at = 8; // past the signature
+    size_t lastData = 0;
+    while (at + chunkHeader <= png.size()) {
+        uint32_t length = 0;
+        for (int i = 0; i < 4; ++i) {
+            length = length << 8 | uint8_t(png[at + i]);
+        }
+        if (png.compare(at + 4, 4, "IDAT") == 0) {
+            lastData = at;
+        }
+        at += chunkHeader + length + checksumLength;
+    }
+    uint32_t length = 0;
+    for (int i = 0; i < 4; ++i) {
+        length = length << 8 | uint8_t(png[lastData + i]);
+    }
+    size_t end = lastData + chunkHeader + length;
+    png[end - 1] = char(png[end - 1] ^ 0x01);
+    putBigEndian(png, end, chunkCrc(png, lastData + 4, length + 4));
+    return png;
+}
+
 } // namespace wince::test

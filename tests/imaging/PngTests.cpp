@@ -111,6 +111,46 @@ TEST_F(PngImages, DecodedPixelsArePremultiplied) {
     EXPECT_EQ(pixels, (std::vector<uint32_t>{0x80804000, 0xFF0000FF, 0x00000000, 0xFF000000}));
 }
 
+// Every straight colour value under every alpha, each channel different so that a swap shows;
+// rows of 257 pixels leave a tail after any whole number of vector lanes.
+TEST_F(PngImages, EachChannelIsMultipliedByItsAlphaAndRounded) {
+    const uint32_t width = 257, height = 256;
+    std::vector<uint32_t> straight(size_t(width) * height);
+    for (uint32_t alpha = 0; alpha < height; ++alpha) {
+        for (uint32_t x = 0; x < width; ++x) {
+            uint32_t c = x & 0xFF;
+            straight[alpha * width + x] = alpha << 24 | c << 16 | (255 - c) << 8 | (c ^ 0x5A);
+        }
+    }
+    device.writeFile(u"\\Windows\\ramp.png", pngOf(straight, width, height));
+    auto image = load(u"\\Windows\\ramp.png");
+    ASSERT_TRUE(image);
+    auto pixels = pixelsOf(image.get(), PixelFormat32bppPARGB);
+    ASSERT_EQ(pixels.size(), straight.size());
+    auto scaled = [](uint32_t c, uint32_t alpha) { return (c * alpha + 127) / 255; };
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        uint32_t alpha = straight[i] >> 24, r = (straight[i] >> 16) & 0xFF,
+                 g = (straight[i] >> 8) & 0xFF, b = straight[i] & 0xFF;
+        uint32_t expected =
+            alpha << 24 | scaled(r, alpha) << 16 | scaled(g, alpha) << 8 | scaled(b, alpha);
+        ASSERT_EQ(pixels[i], expected) << std::hex << "straight " << straight[i];
+    }
+}
+
+TEST_F(PngImages, FilesWithoutAlphaDecodeOpaque) {
+    const uint8_t rgb[] = {0xFF, 0x00, 0x00, 0x00, 0x80, 0x00, 0x12, 0x34, 0x56};
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(wince::imaging::encodePngRgb(rgb, 3, 1, png, nullptr));
+    device.writeFile(u"\\Windows\\rgb.png", std::string(png.begin(), png.end()));
+    auto image = load(u"\\Windows\\rgb.png");
+    ASSERT_TRUE(image);
+    ImageInfo info{};
+    ASSERT_EQ(image->GetImageInfo(&info), S_OK);
+    EXPECT_FALSE(info.Flags & ImageFlagsHasAlpha);
+    EXPECT_EQ(pixelsOf(image.get(), PixelFormat32bppPARGB),
+              (std::vector<uint32_t>{0xFFFF0000, 0xFF008000, 0xFF123456}));
+}
+
 TEST_F(PngImages, FilesThatAreNotWholePngsAreRefused) {
     std::string good = pngOf(std::vector<uint32_t>(64 * 64, 0xFF336699), 64, 64);
     ASSERT_FALSE(good.empty());
@@ -140,6 +180,16 @@ TEST_F(PngImages, FilesThatAreNotWholePngsAreRefused) {
         EXPECT_EQ(hr, c.expected) << c.name;
         EXPECT_FALSE(image) << c.name;
     }
+}
+
+// Every chunk's CRC is checked, and it covers the compressed data; the Adler-32 inside that
+// data is not.
+TEST_F(PngImages, AWrongAdlerUnderRightChunkChecksumsStillDecodes) {
+    std::vector<uint32_t> pixels(16 * 16, 0xFF336699);
+    device.writeFile(u"\\Windows\\adler.png", withWrongAdler(pngOf(pixels, 16, 16)));
+    auto image = load(u"\\Windows\\adler.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(pixelsOf(image.get(), PixelFormat32bppPARGB), pixels);
 }
 
 TEST_F(PngImages, AMissingFileGivesTheFileSystemsError) {
