@@ -22,10 +22,14 @@ bool validBitmapSize(int width, int height) {
            (long long)width * height <= maximumBitmapPixels;
 }
 
-Bitmap::Bitmap(int width, int height, PixelFormat format, bool section, bool topDown)
+Bitmap::Bitmap(int width, int height, PixelFormat format, bool section, bool topDown,
+               Contents contents)
     : GdiObject(OBJ_BITMAP), section_(section) {
     ptrdiff_t stride = paddedStride(width, bitsPerPixel(format));
-    memory_ = static_cast<uint8_t*>(calloc(size_t(height), size_t(stride)));
+    // The size was checked against the limits, so the product does not overflow.
+    memory_ = static_cast<uint8_t*>(contents == Contents::Zeroed
+                                        ? calloc(size_t(height), size_t(stride))
+                                        : malloc(size_t(height) * size_t(stride)));
     if (!memory_) {
         return;
     }
@@ -45,11 +49,12 @@ Bitmap::~Bitmap() {
     free(memory_);
 }
 
-std::unique_ptr<Bitmap> Bitmap::create(int width, int height, PixelFormat format) {
+std::unique_ptr<Bitmap> Bitmap::create(int width, int height, PixelFormat format,
+                                       Contents contents) {
     if (!validBitmapSize(width, height)) {
         return nullptr;
     }
-    std::unique_ptr<Bitmap> bitmap(new Bitmap(width, height, format, false, true));
+    std::unique_ptr<Bitmap> bitmap(new Bitmap(width, height, format, false, true, contents));
     return bitmap->memory_ ? std::move(bitmap) : nullptr;
 }
 
@@ -58,7 +63,8 @@ std::unique_ptr<Bitmap> Bitmap::createSection(int width, int height, PixelFormat
     if (!validBitmapSize(width, height)) {
         return nullptr;
     }
-    std::unique_ptr<Bitmap> bitmap(new Bitmap(width, height, format, true, topDown));
+    std::unique_ptr<Bitmap> bitmap(
+        new Bitmap(width, height, format, true, topDown, Contents::Zeroed));
     return bitmap->memory_ ? std::move(bitmap) : nullptr;
 }
 

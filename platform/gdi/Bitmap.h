@@ -15,8 +15,13 @@ constexpr long long maximumBitmapPixels = 64LL * 1024 * 1024;
 
 class Bitmap final : public GdiObject {
 public:
-    // A zero-filled bitmap, or null when the size is out of range or memory is short.
-    static std::unique_ptr<Bitmap> create(int width, int height, PixelFormat format);
+    // What a new bitmap's memory holds: zeros, or what it held, for a caller that writes every
+    // byte of it at once.
+    enum class Contents { Zeroed, ToBeOverwritten };
+
+    // A bitmap, or null when the size is out of range or memory is short.
+    static std::unique_ptr<Bitmap> create(int width, int height, PixelFormat format,
+                                          Contents contents = Contents::Zeroed);
     // A DIB section: rows padded to 4 bytes, bottom-up unless topDown.
     static std::unique_ptr<Bitmap> createSection(int width, int height, PixelFormat format,
                                                  bool topDown);
@@ -37,7 +42,8 @@ public:
     void setSelectedInto(HDC hdc) { selectedInto_ = hdc; }
 
 private:
-    Bitmap(int width, int height, PixelFormat format, bool section, bool topDown);
+    Bitmap(int width, int height, PixelFormat format, bool section, bool topDown,
+           Contents contents);
     PixelBuffer pixels_;
     uint8_t* memory_ = nullptr;
     bool section_;

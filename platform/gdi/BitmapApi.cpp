@@ -64,13 +64,16 @@ std::optional<PixelFormat> formatOfDepth(UINT bitsPerPixel) {
 }
 
 // Given rows are padded to 2 bytes, as device-dependent bitmaps are.
+// Fills every byte of a bitmap made to be overwritten: the rows given, and zeros after each.
 void copyRows(const Bitmap& bitmap, const void* bits) {
     const PixelBuffer& pixels = bitmap.pixels();
     size_t rowBytes = size_t((long(pixels.width) * bitsPerPixel(pixels.format) + 7) / 8);
+    size_t padding = size_t(pixels.stride) - rowBytes;
     size_t sourceStride = size_t(bitmap.reportedStride());
     auto* source = static_cast<const uint8_t*>(bits);
     for (int y = 0; y < pixels.height; ++y) {
         std::memcpy(pixels.row(y), source + sourceStride * size_t(y), rowBytes);
+        std::memset(pixels.row(y) + rowBytes, 0, padding);
     }
 }
 
@@ -124,7 +127,8 @@ HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixe
     if (auto refused = refuseSize(width, height)) {
         return *refused;
     }
-    std::unique_ptr<Bitmap> bitmap = Bitmap::create(width, height, *format);
+    auto contents = bits ? Bitmap::Contents::ToBeOverwritten : Bitmap::Contents::Zeroed;
+    std::unique_ptr<Bitmap> bitmap = Bitmap::create(width, height, *format, contents);
     if (bitmap && bits) {
         copyRows(*bitmap, bits);
     }

@@ -5,6 +5,7 @@
 #include "PixelFormats.h"
 
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 namespace wince::imaging {
@@ -26,9 +27,11 @@ struct Lock {
 
 class BitmapImage final : public com::Object<IBitmapImage, IImage> {
 public:
-    BitmapImage(UINT width, UINT height, PixelFormatID format)
+    BitmapImage(UINT width, UINT height, PixelFormatID format, BitmapContents contents)
         : width_(width), height_(height), format_(format), stride_(rowStride(format, width)),
-          pixels_(stride_ * height, 0) {}
+          pixels_(contents == BitmapContents::Cleared
+                      ? std::make_unique<uint8_t[]>(stride_ * height)
+                      : std::make_unique_for_overwrite<uint8_t[]>(stride_ * height)) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
         return answerQuery(iid, object,
@@ -83,7 +86,7 @@ public:
         if (lock_.active) {
             return IMGERR_OBJECTBUSY; // locked pixels may be half written
         }
-        return pushIntoSink(sink, describe(), pixels_.data(), ptrdiff_t(stride_));
+        return pushIntoSink(sink, describe(), pixels_.get(), ptrdiff_t(stride_));
     }
 
     HRESULT STDMETHODCALLTYPE GetThumbnail(UINT, UINT, IImage**) override { return E_NOTIMPL; }
@@ -96,14 +99,14 @@ private:
     HRESULT checkLock(const RECT* rect, UINT flags, PixelFormatID format, const BitmapData* data,
                       RECT& area) const;
     uint8_t* pixelAt(LONG x, LONG y) {
-        return pixels_.data() + size_t(y) * stride_ + size_t(x) * bytesPerPixel(format_);
+        return pixels_.get() + size_t(y) * stride_ + size_t(x) * bytesPerPixel(format_);
     }
 
     UINT width_;
     UINT height_;
     PixelFormatID format_;
     size_t stride_;
-    std::vector<uint8_t> pixels_;
+    std::unique_ptr<uint8_t[]> pixels_;
     Lock lock_;
 };
 
@@ -182,7 +185,8 @@ HRESULT BitmapImage::UnlockBits(const BitmapData* data) {
 
 } // namespace
 
-HRESULT createBitmap(UINT width, UINT height, PixelFormatID format, IBitmapImage** bitmap) {
+HRESULT createBitmap(UINT width, UINT height, PixelFormatID format, IBitmapImage** bitmap,
+                     BitmapContents contents) {
     if (!bitmap) {
         return E_POINTER;
     }
@@ -195,7 +199,10 @@ HRESULT createBitmap(UINT width, UINT height, PixelFormatID format, IBitmapImage
         return E_OUTOFMEMORY;
     }
     try {
-        *bitmap = new BitmapImage(width, height, format);
+        // Rows with padding are cleared whatever is written into them, so no byte is unknown.
+        bool padded = rowStride(format, width) != size_t(width) * bytesPerPixel(format);
+        *bitmap =
+            new BitmapImage(width, height, format, padded ? BitmapContents::Cleared : contents);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

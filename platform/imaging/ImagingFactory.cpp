@@ -201,7 +201,8 @@ HRESULT ImagingFactory::CreateBitmapFromImage(IImage* image, UINT width, UINT he
     UINT newWidth = width ? width : source.width;
     UINT newHeight = height ? height : source.height;
     IBitmapImage* result = nullptr;
-    hr = createBitmap(newWidth, newHeight, format, &result);
+    // The copy writes every pixel of the new bitmap.
+    hr = createBitmap(newWidth, newHeight, format, &result, BitmapContents::ToBeOverwritten);
     if (SUCCEEDED(hr)) {
         try {
             hr = copyPixels(source, newWidth, newHeight, hint, result);

@@ -50,8 +50,13 @@ IImage* createPngImage(DecodedImage pixels);
 // The pixels of an image made by createPngImage, or null for any other image.
 const DecodedImage* decodedPixelsOf(IImage* image);
 
+// What a new bitmap holds: zeros, or whatever its memory held, for a caller that writes every
+// pixel at once.
+enum class BitmapContents { Cleared, ToBeOverwritten };
+
 // A new bitmap of the given size and pixel format, or an error for a bad size or format.
-HRESULT createBitmap(UINT width, UINT height, PixelFormatID format, IBitmapImage** bitmap);
+HRESULT createBitmap(UINT width, UINT height, PixelFormatID format, IBitmapImage** bitmap,
+                     BitmapContents contents = BitmapContents::Cleared);
 
 // Pixels of any image, collected through its PushIntoSink: premultiplied ARGB with no colour
 // above its alpha when the image offers premultiplied pixels, else straight ARGB.
