@@ -24,19 +24,34 @@ constexpr int heapBlockLimit = 32 * 1024 * 1024;
 constexpr int keptFreeMemory = 64 * 1024 * 1024;
 constexpr int heapGrowth = 16 * 1024 * 1024;
 constexpr size_t blockBeyondTheFirstHeap = 256 * 1024;
+constexpr uintptr_t hugePage = 2 * 1024 * 1024; // x86-64's and arm64's with 4 KiB pages
+#ifdef MADV_COLLAPSE
+constexpr int collapseIntoHugePages = MADV_COLLAPSE;
+#else
+constexpr int collapseIntoHugePages = 25; // Linux 6.1's value; older kernels refuse it
+#endif
 
 void prepareHeap() {
     mallopt(M_MMAP_THRESHOLD, heapBlockLimit);
     mallopt(M_TRIM_THRESHOLD, keptFreeMemory);
     mallopt(M_TOP_PAD, heapGrowth);
-    uintptr_t pageSize = uintptr_t(sysconf(_SC_PAGESIZE));
-    uintptr_t start = (reinterpret_cast<uintptr_t>(sbrk(0)) + pageSize - 1) & ~(pageSize - 1);
+    // Only aligned stretches of 2 MiB can be huge pages, so the heap's growth starts on a
+    // boundary: the stretch below it is set aside untouched, which costs address space alone
+    // (malloc takes a break moved by someone else in its stride).
+    uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
+    uintptr_t start = (end + hugePage - 1) & ~(hugePage - 1);
+    if (sbrk(intptr_t(start - end)) == reinterpret_cast<void*>(-1)) {
+        return;
+    }
     // Volatile, so that the compiler keeps an allocation whose only use is to grow the heap.
     void* volatile block = malloc(blockBeyondTheFirstHeap);
     free(block);
-    uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
-    if (end > start) {
-        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    uintptr_t grown = reinterpret_cast<uintptr_t>(sbrk(0));
+    if (grown > start) {
+        madvise(reinterpret_cast<void*>(start), grown - start, MADV_HUGEPAGE);
+        // malloc wrote its bookkeeping at the start before the advice, which leaves that first
+        // stretch in small pages unless it is collapsed now.
+        madvise(reinterpret_cast<void*>(start), hugePage, collapseIntoHugePages);
     }
 }
 
