@@ -1,4 +1,6 @@
 // Code pages: the device's 8-bit code page (Windows-1252) and UTF-8, to and from UTF-16.
+#include "Unicode.h"
+
 #include <windows.h>
 
 #include <optional>
@@ -8,7 +10,6 @@
 namespace {
 
 constexpr UINT windows1252 = 1252;
-constexpr char16_t replacementCharacter = 0xFFFD;
 constexpr char defaultReplacementByte = '?';
 
 // Windows-1252 from 0x80 to 0x9F. The five bytes the code page leaves undefined map to the C1
@@ -49,70 +50,6 @@ std::optional<char> toWindows1252(char16_t c) {
     return std::nullopt;
 }
 
-// Length of a UTF-8 sequence from its lead byte, and the range its second byte must be in so
-// that overlong forms, surrogates and values above U+10FFFF are refused at once.
-struct Utf8Lead {
-    int length;
-    unsigned char secondLow, secondHigh;
-};
-
-std::optional<Utf8Lead> utf8Lead(unsigned char byte) {
-    if (byte >= 0xC2 && byte <= 0xDF)
-        return Utf8Lead{2, 0x80, 0xBF};
-    if (byte == 0xE0)
-        return Utf8Lead{3, 0xA0, 0xBF};
-    if (byte == 0xED)
-        return Utf8Lead{3, 0x80, 0x9F};
-    if (byte >= 0xE1 && byte <= 0xEF)
-        return Utf8Lead{3, 0x80, 0xBF};
-    if (byte == 0xF0)
-        return Utf8Lead{4, 0x90, 0xBF};
-    if (byte >= 0xF1 && byte <= 0xF3)
-        return Utf8Lead{4, 0x80, 0xBF};
-    if (byte == 0xF4)
-        return Utf8Lead{4, 0x80, 0x8F};
-    return std::nullopt;
-}
-
-void appendUtf16(std::u16string& out, char32_t c) {
-    if (c < 0x10000) {
-        out += static_cast<char16_t>(c);
-        return;
-    }
-    c -= 0x10000;
-    out += static_cast<char16_t>(0xD800 | (c >> 10));
-    out += static_cast<char16_t>(0xDC00 | (c & 0x3FF));
-}
-
-// Decodes one sequence at text[i] and advances past it. A malformed sequence ends at the first
-// byte that cannot continue it and gives nothing, so that its maximal valid part becomes one
-// replacement character.
-std::optional<char32_t> decodeUtf8(std::string_view text, size_t& i) {
-    auto byte = static_cast<unsigned char>(text[i++]);
-    if (byte < 0x80) {
-        return byte;
-    }
-    auto lead = utf8Lead(byte);
-    if (!lead) {
-        return std::nullopt;
-    }
-    char32_t c = byte & (0xFF >> (lead->length + 1));
-    for (int k = 1; k < lead->length; ++k) {
-        if (i >= text.size()) {
-            return std::nullopt;
-        }
-        auto next = static_cast<unsigned char>(text[i]);
-        unsigned char low = k == 1 ? lead->secondLow : 0x80,
-                      high = k == 1 ? lead->secondHigh : 0xBF;
-        if (next < low || next > high) {
-            return std::nullopt;
-        }
-        c = (c << 6) | (next & 0x3F);
-        ++i;
-    }
-    return c;
-}
-
 // Returns false when invalid input must fail the call.
 bool decode(Encoding encoding, std::string_view source, bool failOnInvalid, std::u16string& out) {
     if (encoding == Encoding::Windows1252) {
@@ -122,52 +59,22 @@ bool decode(Encoding encoding, std::string_view source, bool failOnInvalid, std:
         return true;
     }
     for (size_t i = 0; i < source.size();) {
-        auto c = decodeUtf8(source, i);
+        auto c = wince::decodeUtf8(source, i);
         if (!c && failOnInvalid) {
             return false;
         }
-        appendUtf16(out, c ? *c : replacementCharacter);
+        wince::appendUtf16(out, c.value_or(wince::replacementCharacter));
     }
     return true;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-bool isHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool isLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
 bool encodeUtf8(std::u16string_view source, bool failOnInvalid, std::string& out) {
-    for (size_t i = 0; i < source.size(); ++i) {
-        char32_t c = source[i];
-        if (isHighSurrogate(source[i]) && i + 1 < source.size() && isLowSurrogate(source[i + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (source[++i] - 0xDC00);
-        } else if (isHighSurrogate(source[i]) || isLowSurrogate(source[i])) {
-            if (failOnInvalid) {
-                return false;
-            }
-            c = replacementCharacter;
+    for (size_t i = 0; i < source.size();) {
+        auto c = wince::decodeUtf16(source, i);
+        if (!c && failOnInvalid) {
+            return false;
         }
-        appendUtf8(out, c);
+        wince::appendUtf8(out, c.value_or(wince::replacementCharacter));
     }
     return true;
 }
