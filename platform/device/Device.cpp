@@ -31,12 +31,18 @@ struct MessageBoxButtons {
 
 MessageBoxButtons buttonsOf(unsigned type) {
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {{"OK", "Cancel"}, {IDOK, IDCANCEL}};
-    case MB_ABORTRETRYIGNORE: return {{"Abort", "Retry", "Ignore"}, {IDABORT, IDRETRY, IDIGNORE}};
-    case MB_YESNOCANCEL: return {{"Yes", "No", "Cancel"}, {IDYES, IDNO, IDCANCEL}};
-    case MB_YESNO: return {{"Yes", "No"}, {IDYES, IDNO}};
-    case MB_RETRYCANCEL: return {{"Retry", "Cancel"}, {IDRETRY, IDCANCEL}};
-    default: return {{"OK"}, {IDOK}};
+    case MB_OKCANCEL:
+        return {{"OK", "Cancel"}, {IDOK, IDCANCEL}};
+    case MB_ABORTRETRYIGNORE:
+        return {{"Abort", "Retry", "Ignore"}, {IDABORT, IDRETRY, IDIGNORE}};
+    case MB_YESNOCANCEL:
+        return {{"Yes", "No", "Cancel"}, {IDYES, IDNO, IDCANCEL}};
+    case MB_YESNO:
+        return {{"Yes", "No"}, {IDYES, IDNO}};
+    case MB_RETRYCANCEL:
+        return {{"Retry", "Cancel"}, {IDRETRY, IDCANCEL}};
+    default:
+        return {{"OK"}, {IDOK}};
     }
 }
 
@@ -113,8 +119,8 @@ Device* Device::attach(const AttachOptions& options, std::string* error) {
             device->script_.append(std::move(command));
         }
     }
-    device->presenter_ = options.window ? loadWindowPresenter(device->screen_, error)
-                                        : createHeadlessPresenter();
+    device->presenter_ =
+        options.window ? loadWindowPresenter(device->screen_, error) : createHeadlessPresenter();
     if (!device->presenter_) {
         return nullptr;
     }
@@ -163,7 +169,9 @@ void Device::detach() {
     attachedDevice = nullptr;
 }
 
-Device* Device::current() { return attachedDevice; }
+Device* Device::current() {
+    return attachedDevice;
+}
 
 void Device::log(std::string_view event, std::initializer_list<EventLog::Field> fields) {
     log_.write(clock_.now(), event, fields);

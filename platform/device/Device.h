@@ -29,15 +29,15 @@ constexpr int idleEndExitCode = 124;
 
 struct AttachOptions {
     std::filesystem::path root;
-    std::u16string programPath;       // the device path the program was started as
-    bool window = false;              // show an SDL2 window; otherwise headless
+    std::u16string programPath; // the device path the program was started as
+    bool window = false;        // show an SDL2 window; otherwise headless
     Clock::Mode clock = Clock::Mode::Virtual;
     std::optional<std::filesystem::path> scriptFile;
-    bool script = false;              // play a script (from scriptFile, or appended later)
+    bool script = false; // play a script (from scriptFile, or appended later)
     std::optional<std::filesystem::path> logFile;
     RunEnd runEnd = RunEnd::Exit;
-    bool loadHomeScreen = true;       // fill the screen from home.png
-    bool logExit = true;              // log "exit" with the exit code when the process ends
+    bool loadHomeScreen = true; // fill the screen from home.png
+    bool logExit = true;        // log "exit" with the exit code when the process ends
 };
 
 class Device {

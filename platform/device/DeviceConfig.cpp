@@ -78,10 +78,8 @@ std::optional<DeviceConfig> DeviceConfig::load(const std::filesystem::path& file
 }
 
 bool DeviceConfig::save(const std::filesystem::path& file, std::string* error) const {
-    JsonValue::Object object{{"width", width},
-                             {"height", height},
-                             {"dpi", dpi},
-                             {"vendorLibrary", vendorLibrary}};
+    JsonValue::Object object{
+        {"width", width}, {"height", height}, {"dpi", dpi}, {"vendorLibrary", vendorLibrary}};
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << JsonValue(object).serialize() << "\n";
     if (!out) {

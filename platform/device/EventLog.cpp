@@ -27,8 +27,8 @@ bool EventLog::open(const std::filesystem::path& file, std::string* error) {
 
 std::string EventLog::formatLine(uint32_t time, std::string_view event,
                                  std::initializer_list<Field> fields) {
-    std::string line = "{\"t\":" + std::to_string(time) + ",\"event\":" +
-                       JsonValue(std::string(event)).serialize();
+    std::string line = "{\"t\":" + std::to_string(time) +
+                       ",\"event\":" + JsonValue(std::string(event)).serialize();
     for (const auto& [name, value] : fields) {
         line += "," + JsonValue(std::string(name)).serialize() + ":" + value.serialize();
     }

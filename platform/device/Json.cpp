@@ -16,11 +16,21 @@ void appendEscaped(std::string& out, std::string_view text) {
     out += '"';
     for (unsigned char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 char escape[8];
@@ -174,11 +184,21 @@ private:
             }
             char escape = text_[position_++];
             switch (escape) {
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
             case 'u': {
                 if (position_ + 4 > text_.size()) {
                     fail("bad escape");
@@ -196,7 +216,8 @@ private:
                 appendCodePoint(out, code);
                 break;
             }
-            default: out += escape;
+            default:
+                out += escape;
             }
         }
         fail("unterminated string");
@@ -232,7 +253,8 @@ private:
     std::optional<JsonValue> parseNumber() {
         size_t start = position_;
         while (position_ < text_.size() &&
-               std::string_view("+-0123456789.eE").find(text_[position_]) != std::string_view::npos) {
+               std::string_view("+-0123456789.eE").find(text_[position_]) !=
+                   std::string_view::npos) {
             ++position_;
         }
         if (start == position_) {
@@ -248,8 +270,8 @@ private:
     }
 
     void skipSpace() {
-        while (position_ < text_.size() && std::string_view(" \t\r\n").find(text_[position_]) !=
-                                               std::string_view::npos) {
+        while (position_ < text_.size() &&
+               std::string_view(" \t\r\n").find(text_[position_]) != std::string_view::npos) {
             ++position_;
         }
     }

@@ -67,8 +67,8 @@ bool readArguments(const std::vector<std::string_view>& words, ScriptCommand& co
         return (coordinate(1, command.x) && coordinate(2, command.y)) ||
                (problem = "bad coordinates", false);
     case Kind::Drag:
-        if (!coordinate(1, command.x) || !coordinate(2, command.y) ||
-            !coordinate(3, command.toX) || !coordinate(4, command.toY)) {
+        if (!coordinate(1, command.x) || !coordinate(2, command.y) || !coordinate(3, command.toX) ||
+            !coordinate(4, command.toY)) {
             problem = "bad coordinates";
             return false;
         }
@@ -97,8 +97,8 @@ std::optional<std::vector<ScriptCommand>> parseScript(std::string_view text, std
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find('\n', start);
-        std::string_view line =
-            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view line = text.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
         start = end == std::string_view::npos ? text.size() + 1 : end + 1;
         ++lineNumber;
         if (auto comment = line.find('#'); comment != std::string_view::npos) {

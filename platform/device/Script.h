@@ -16,11 +16,11 @@ struct ScriptCommand {
     enum class Kind { Wait, Press, Move, Release, Tap, Drag, Rotate, Screenshot, Call };
 
     Kind kind = Kind::Wait;
-    int x = 0, y = 0;        // press, move, tap; drag start
-    int toX = 0, toY = 0;    // drag end
-    int milliseconds = 0;    // wait, drag
-    int steps = 20;          // drag
-    std::string file;        // screenshot
+    int x = 0, y = 0;           // press, move, tap; drag start
+    int toX = 0, toY = 0;       // drag end
+    int milliseconds = 0;       // wait, drag
+    int steps = 20;             // drag
+    std::string file;           // screenshot
     std::function<void()> call; // in-process tests only: runs when the program is idle
     int line = 0;
 };

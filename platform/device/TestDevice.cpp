@@ -105,7 +105,9 @@ bool TestDevice::fileExists(std::u16string_view devicePath) const {
     return std::filesystem::exists(hostPath(devicePath));
 }
 
-uint16_t TestDevice::pixel565(int x, int y) const { return device_->screen().pixel(x, y); }
+uint16_t TestDevice::pixel565(int x, int y) const {
+    return device_->screen().pixel(x, y);
+}
 
 uint32_t TestDevice::shownPixel(int x, int y) const {
     const auto& screen = device_->screen();
@@ -139,7 +141,9 @@ std::vector<JsonValue> TestDevice::events(std::string_view name) const {
     return matching;
 }
 
-ScriptBuilder TestDevice::script() { return ScriptBuilder(device_->script()); }
+ScriptBuilder TestDevice::script() {
+    return ScriptBuilder(device_->script());
+}
 
 ScriptBuilder& ScriptBuilder::add(ScriptCommand command) {
     runner_.append(std::move(command));

@@ -86,8 +86,14 @@ private:
 };
 
 // Channels of a 5-6-5 pixel.
-inline int red5(uint16_t pixel) { return pixel >> 11; }
-inline int green6(uint16_t pixel) { return (pixel >> 5) & 0x3F; }
-inline int blue5(uint16_t pixel) { return pixel & 0x1F; }
+inline int red5(uint16_t pixel) {
+    return pixel >> 11;
+}
+inline int green6(uint16_t pixel) {
+    return (pixel >> 5) & 0x3F;
+}
+inline int blue5(uint16_t pixel) {
+    return pixel & 0x1F;
+}
 
 } // namespace wince::test

@@ -20,14 +20,13 @@ DEFINE_GUID(CLSID_ImagingFactory, 0x327ABDA8, 0x072B, 0x11D3, 0x9D, 0x7B, 0x00, 
             0xF3, 0x2E);
 DEFINE_GUID(IID_IImagingFactory, 0x327ABDA7, 0x072B, 0x11D3, 0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E,
             0xF3, 0x2E);
-DEFINE_GUID(IID_IImage, 0x327ABDA9, 0x072B, 0x11D3, 0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3,
+DEFINE_GUID(IID_IImage, 0x327ABDA9, 0x072B, 0x11D3, 0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E);
+DEFINE_GUID(IID_IBitmapImage, 0x327ABDAA, 0x072B, 0x11D3, 0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3,
             0x2E);
-DEFINE_GUID(IID_IBitmapImage, 0x327ABDAA, 0x072B, 0x11D3, 0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E,
-            0xF3, 0x2E);
-DEFINE_GUID(IID_IImageEncoder, 0x327ABDAC, 0x072B, 0x11D3, 0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E,
-            0xF3, 0x2E);
-DEFINE_GUID(IID_IImageSink, 0x327ABDAE, 0x072B, 0x11D3, 0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E,
-            0xF3, 0x2E);
+DEFINE_GUID(IID_IImageEncoder, 0x327ABDAC, 0x072B, 0x11D3, 0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3,
+            0x2E);
+DEFINE_GUID(IID_IImageSink, 0x327ABDAE, 0x072B, 0x11D3, 0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3,
+            0x2E);
 DEFINE_GUID(ImageFormatPNG, 0xB96B3CAF, 0x0728, 0x11D3, 0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3,
             0x2E);
 
@@ -136,9 +135,8 @@ struct IImageSink : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE BeginSink(ImageInfo* info, RECT* subarea) = 0;
     virtual HRESULT STDMETHODCALLTYPE EndSink(HRESULT status) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetPalette(const ColorPalette* palette) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetPixelDataBuffer(const RECT* rect,
-                                                         PixelFormatID format, BOOL lastPass,
-                                                         BitmapData* data) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetPixelDataBuffer(const RECT* rect, PixelFormatID format,
+                                                         BOOL lastPass, BitmapData* data) = 0;
     virtual HRESULT STDMETHODCALLTYPE ReleasePixelDataBuffer(const BitmapData* data) = 0;
     virtual HRESULT STDMETHODCALLTYPE PushPixelData(const RECT* rect, const BitmapData* data,
                                                     BOOL lastPass) = 0;
@@ -152,15 +150,14 @@ struct IImage : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Draw(HDC hdc, const RECT* destRect,
                                            const RECT* sourceRect) = 0;
     virtual HRESULT STDMETHODCALLTYPE PushIntoSink(IImageSink* sink) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetThumbnail(UINT width, UINT height,
-                                                   IImage** thumbnail) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetThumbnail(UINT width, UINT height, IImage** thumbnail) = 0;
 };
 
 struct IBitmapImage : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetSize(SIZE* size) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetPixelFormatID(PixelFormatID* format) = 0;
-    virtual HRESULT STDMETHODCALLTYPE LockBits(const RECT* rect, UINT flags,
-                                               PixelFormatID format, BitmapData* data) = 0;
+    virtual HRESULT STDMETHODCALLTYPE LockBits(const RECT* rect, UINT flags, PixelFormatID format,
+                                               BitmapData* data) = 0;
     virtual HRESULT STDMETHODCALLTYPE UnlockBits(const BitmapData* data) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetPalette(ColorPalette** palette) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetPalette(const ColorPalette* palette) = 0;
@@ -179,11 +176,10 @@ struct IImagingFactory : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE CreateImageFromBuffer(const void* buffer, UINT size,
                                                             BufferDisposalFlag disposal,
                                                             IImage** image) = 0;
-    virtual HRESULT STDMETHODCALLTYPE CreateNewBitmap(UINT width, UINT height,
-                                                      PixelFormatID format,
+    virtual HRESULT STDMETHODCALLTYPE CreateNewBitmap(UINT width, UINT height, PixelFormatID format,
                                                       IBitmapImage** bitmap) = 0;
-    virtual HRESULT STDMETHODCALLTYPE CreateBitmapFromImage(IImage* image, UINT width,
-                                                            UINT height, PixelFormatID format,
+    virtual HRESULT STDMETHODCALLTYPE CreateBitmapFromImage(IImage* image, UINT width, UINT height,
+                                                            PixelFormatID format,
                                                             InterpolationHint hint,
                                                             IBitmapImage** bitmap) = 0;
     virtual HRESULT STDMETHODCALLTYPE CreateBitmapFromBuffer(BitmapData* data,

@@ -107,10 +107,10 @@ typedef int* LPINT;
 #define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
 
 // Handles are distinct pointer types so that the compiler tells them apart.
-#define DECLARE_HANDLE(name)                                                                      \
-    struct name##__ {                                                                             \
-        int unused;                                                                               \
-    };                                                                                            \
+#define DECLARE_HANDLE(name)                                                                       \
+    struct name##__ {                                                                              \
+        int unused;                                                                                \
+    };                                                                                             \
     typedef struct name##__* name
 
 typedef void* HANDLE;

@@ -3,7 +3,8 @@
 
 #include "windef.h"
 
-#define RGB(r, g, b) ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) | (((DWORD)(BYTE)(b)) << 16)))
+#define RGB(r, g, b)                                                                               \
+    ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) | (((DWORD)(BYTE)(b)) << 16)))
 #define GetRValue(rgb) ((BYTE)(rgb))
 #define GetGValue(rgb) ((BYTE)(((WORD)(rgb)) >> 8))
 #define GetBValue(rgb) ((BYTE)((rgb) >> 16))
@@ -243,9 +244,8 @@ BOOL WINAPI BitBlt(HDC target, int x, int y, int width, int height, HDC source, 
                    int sourceY, DWORD rop);
 BOOL WINAPI StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
                        int sourceY, int sourceWidth, int sourceHeight, DWORD rop);
-BOOL WINAPI AlphaBlend(HDC target, int x, int y, int width, int height, HDC source,
-                       int sourceX, int sourceY, int sourceWidth, int sourceHeight,
-                       BLENDFUNCTION blend);
+BOOL WINAPI AlphaBlend(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
+                       int sourceY, int sourceWidth, int sourceHeight, BLENDFUNCTION blend);
 BOOL WINAPI MaskBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
                     int sourceY, HBITMAP mask, int maskX, int maskY, DWORD rop4);
 BOOL WINAPI PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);

@@ -74,10 +74,8 @@ TEST(Device, HeadlessMessageBoxesTakeTheDefaultButtonAndAreLogged) {
         unsigned type;
         int answer;
     } cases[] = {
-        {MB_OK | MB_ICONWARNING, IDOK},
-        {MB_YESNO, IDYES},
-        {MB_YESNO | MB_DEFBUTTON2, IDNO},
-        {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+        {MB_OK | MB_ICONWARNING, IDOK},      {MB_YESNO, IDYES},
+        {MB_YESNO | MB_DEFBUTTON2, IDNO},    {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
         {MB_OKCANCEL | MB_DEFBUTTON3, IDOK}, // no third button: the first is the default
     };
     for (const auto& c : cases) {

@@ -5,7 +5,8 @@
 using wince::device::JsonValue;
 
 TEST(Json, RoundTripsObjectsWithEscapes) {
-    JsonValue::Object object{{"text", "a \"quote\"\n\x01"}, {"n", -12}, {"list", JsonValue::Array{1, true, nullptr}}};
+    JsonValue::Object object{
+        {"text", "a \"quote\"\n\x01"}, {"n", -12}, {"list", JsonValue::Array{1, true, nullptr}}};
     std::string text = JsonValue(object).serialize();
     EXPECT_EQ(text, R"({"list":[1,true,null],"n":-12,"text":"a \"quote\"\n\u0001"})");
     auto parsed = JsonValue::parse(text);
@@ -16,9 +17,10 @@ TEST(Json, RoundTripsObjectsWithEscapes) {
 }
 
 TEST(Json, RejectsMalformedText) {
-    for (const char* text : {"", "{", "{\"a\":}", "[1,]", "\"\\uZZZZ\"", "{} x", "nul",
-                             "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
-                             "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["}) {
+    for (const char* text :
+         {"", "{", "{\"a\":}", "[1,]", "\"\\uZZZZ\"", "{} x", "nul",
+          "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+          "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["}) {
         std::string error;
         EXPECT_FALSE(JsonValue::parse(text, &error)) << text;
         EXPECT_FALSE(error.empty()) << text;

@@ -49,9 +49,9 @@ std::vector<std::string> play(const char* text) {
 } // namespace
 
 TEST(ScriptRunner, TapReleasesFiftyMillisecondsLater) {
-    EXPECT_EQ(play("wait 10\ntap 3 4\nscreenshot a.png"),
-              (std::vector<std::string>{"10 down 3,4", "60 up 3,4", "60 screenshot a.png",
-                                        "end 60"}));
+    EXPECT_EQ(
+        play("wait 10\ntap 3 4\nscreenshot a.png"),
+        (std::vector<std::string>{"10 down 3,4", "60 up 3,4", "60 screenshot a.png", "end 60"}));
 }
 
 TEST(ScriptRunner, DragSpacesItsMovesEvenlyAndReleasesAtTheEnd) {
@@ -62,7 +62,7 @@ TEST(ScriptRunner, DragSpacesItsMovesEvenlyAndReleasesAtTheEnd) {
 }
 
 TEST(ScriptRunner, ReleaseUsesTheLastPoint) {
-    EXPECT_EQ(play("press 1 1\nmove 7 8\nwait 5\nrelease\nrotate"),
-              (std::vector<std::string>{"0 down 1,1", "0 move 7,8", "5 up 7,8", "5 rotate",
-                                        "end 5"}));
+    EXPECT_EQ(
+        play("press 1 1\nmove 7 8\nwait 5\nrelease\nrotate"),
+        (std::vector<std::string>{"0 down 1,1", "0 move 7,8", "5 up 7,8", "5 rotate", "end 5"}));
 }
