@@ -3,11 +3,36 @@
 
 #include <windows.h>
 
+#include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 
 using wince::device::Device;
+
+namespace {
+
+// getpid is a system call, and every critical section asks for the thread's identifier, so the
+// identifier is kept; a forked child forgets its parent's.
+std::atomic<pid_t> keptProcessId{0};
+
+void forgetProcessId() {
+    keptProcessId.store(0, std::memory_order_relaxed);
+}
+
+const int forgottenInForkedChildren = pthread_atfork(nullptr, nullptr, forgetProcessId);
+
+DWORD processId() {
+    pid_t id = keptProcessId.load(std::memory_order_relaxed);
+    if (id == 0) {
+        id = getpid();
+        keptProcessId.store(id, std::memory_order_relaxed);
+    }
+    return static_cast<DWORD>(id);
+}
+
+} // namespace
 
 extern "C" {
 
@@ -19,11 +44,11 @@ DWORD WINAPI GetTickCount(void) {
 // The program has one UI thread; its identifier is the process's, never 0, so that a thread
 // message addressed to 0 can be told apart and refused.
 DWORD WINAPI GetCurrentThreadId(void) {
-    return static_cast<DWORD>(getpid());
+    return processId();
 }
 
 DWORD WINAPI GetCurrentProcessId(void) {
-    return static_cast<DWORD>(getpid());
+    return processId();
 }
 
 // Device time passes while the program sleeps; in a virtual run it simply moves on.
