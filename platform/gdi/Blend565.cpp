@@ -6,8 +6,9 @@
 // both.
 #include "Blend565.h"
 
+#include "VectorRows.h"
+
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace wince::gdi::raster {
@@ -16,11 +17,10 @@ namespace {
 
 constexpr uint16_t opaque = 255;
 
-// A 32-bit pixel is read as its two 16-bit halves, alpha and red above green and blue, so that
-// each channel lands in a 16-bit lane without narrowing 32-bit values, which would otherwise
-// take most of a vectorised loop's time.
-using Half = uint16_t __attribute__((may_alias));
-static_assert(std::endian::native == std::endian::little, "the low half of a pixel comes first");
+// A 32-bit pixel is read as its two 16-bit halves, alpha and red above green and blue, without
+// narrowing 32-bit values, which would otherwise take most of a vectorised loop's time.
+using rows::Half;
+using rows::multiply;
 
 struct Channels {
     uint16_t a, r, g, b;
@@ -29,13 +29,6 @@ struct Channels {
 inline Channels channelsAt(const Half* pixels, int i) {
     uint16_t low = pixels[2 * i], high = pixels[2 * i + 1];
     return {uint16_t(high >> 8), uint16_t(high & 0xFF), uint16_t(low >> 8), uint16_t(low & 0xFF)};
-}
-
-// a * b / 255, rounded: (t + t / 256) / 256 with t = a * b + 128, which for 16-bit t equals the
-// high half of t * 257, one instruction once vectorised.
-inline uint16_t multiply(uint16_t a, uint16_t b) {
-    uint16_t product = uint16_t(a * b + 0x80);
-    return uint16_t((uint32_t(product) * 257) >> 16);
 }
 
 inline uint16_t widen5(uint16_t v) {
@@ -123,12 +116,6 @@ inline uint64_t pairAt(const uint32_t* pixels) {
 }
 
 } // namespace
-
-#if defined(__x86_64__)
-#define ROW_FUNCTION [[gnu::target_clones("avx2", "default")]]
-#else
-#define ROW_FUNCTION
-#endif
 
 ROW_FUNCTION void fade565(uint16_t* target, const uint16_t* source, int count, uint8_t alpha) {
     // The two products never sum past 255.

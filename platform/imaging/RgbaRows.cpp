@@ -1,30 +1,13 @@
-// The loop works on each pixel's two 16-bit halves, so that every channel lands in a 16-bit lane
-// and the products vectorise without widening (the folder's CMakeLists.txt builds this file at
-// -O3). On x86-64 it is built for any processor and for AVX2, and the loader picks one.
+// Premultiplying a row of RGBA as it is read (the folder's CMakeLists.txt builds this file at
+// -O3).
 #include "RgbaRows.h"
 
-#include <bit>
+#include "platform/gdi/VectorRows.h"
 
 namespace wince::imaging {
 
-namespace {
-
-using Half = uint16_t __attribute__((may_alias));
-static_assert(std::endian::native == std::endian::little, "the low half of a pixel comes first");
-
-// a * b / 255 rounded to the nearest: the high half of (a * b + 128) * 257.
-inline uint16_t multiply(uint16_t a, uint16_t b) {
-    uint16_t product = uint16_t(a * b + 0x80);
-    return uint16_t((uint32_t(product) * 257) >> 16);
-}
-
-} // namespace
-
-#if defined(__x86_64__)
-#define ROW_FUNCTION [[gnu::target_clones("avx2", "default")]]
-#else
-#define ROW_FUNCTION
-#endif
+using rows::Half;
+using rows::multiply;
 
 // In memory the bytes red, green, blue, alpha are the halves green:red and alpha:blue; the
 // result's bytes blue, green, red, alpha are the halves green:blue and alpha:red.
