@@ -8,6 +8,18 @@
 #include <algorithm>
 #include <new>
 
+Element* pressFirst(const std::vector<Element*>& children, int x, int y) {
+    for (Element* child : children) {
+        if (child == nullptr) {
+            continue;
+        }
+        if (Element* accepted = child->press(x, y)) {
+            return accepted;
+        }
+    }
+    return nullptr;
+}
+
 int scaled(int value) {
     return static_cast<int>(value * toolkit.scaleFactor);
 }

@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 class GestureTracker;
 
 enum class ElementKind : int {
@@ -54,6 +56,9 @@ protected:
     // Posts a widget event (tapEvent or valueEvent) to the program's own thread.
     void postEvent(int type);
 };
+
+// The element the first child that accepts a press at (x, y) names; null if none does.
+Element* pressFirst(const std::vector<Element*>& children, int x, int y);
 
 // The first live label with this identifier, in order of construction; null if there is none.
 Element* findLabel(int id);

@@ -102,15 +102,7 @@ void MyPanel::childResized(Element* child, int, int height) {
 }
 
 Element* MyPanel::press(int x, int y) {
-    for (Element* child : children) {
-        if (child == nullptr) {
-            continue;
-        }
-        if (Element* accepted = child->press(x, y)) {
-            return accepted;
-        }
-    }
-    return nullptr;
+    return pressFirst(children, x, y);
 }
 
 void MyPanel::paint(Surface* target, int x, int y) {

@@ -143,15 +143,7 @@ void Section::childResized(Element* child, int, int height) {
 }
 
 Element* Section::press(int x, int y) {
-    for (Element* child : children) {
-        if (child == nullptr) {
-            continue;
-        }
-        if (Element* accepted = child->press(x, y)) {
-            return accepted;
-        }
-    }
-    return nullptr;
+    return pressFirst(children, x, y);
 }
 
 void Section::paint(Surface* target, int x, int) {
