@@ -23,13 +23,9 @@ namespace {
 constexpr int heapBlockLimit = 32 * 1024 * 1024;
 constexpr int keptFreeMemory = 64 * 1024 * 1024;
 constexpr int heapGrowth = 16 * 1024 * 1024;
-constexpr size_t blockBeyondTheFirstHeap = 256 * 1024;
 constexpr uintptr_t hugePage = 2 * 1024 * 1024; // x86-64's and arm64's with 4 KiB pages
-#ifdef MADV_COLLAPSE
-constexpr int collapseIntoHugePages = MADV_COLLAPSE;
-#else
-constexpr int collapseIntoHugePages = 25; // Linux 6.1's value; older kernels refuse it
-#endif
+// malloc's header before a block and after it, where the rest of the heap begins.
+constexpr size_t chunkHeader = 2 * sizeof(size_t);
 
 void prepareHeap() {
     mallopt(M_MMAP_THRESHOLD, heapBlockLimit);
@@ -43,15 +39,14 @@ void prepareHeap() {
     if (sbrk(intptr_t(start - end)) == reinterpret_cast<void*>(-1)) {
         return;
     }
-    // Volatile, so that the compiler keeps an allocation whose only use is to grow the heap.
-    void* volatile block = malloc(blockBeyondTheFirstHeap);
-    free(block);
+    // Growing the heap writes malloc's bookkeeping into the first stretch before it can be
+    // advised, which leaves that stretch in small pages. A block that fills it exactly and is
+    // never used keeps it out of the way, so the next block begins on the second stretch.
+    void* firstStretch = malloc(hugePage - 2 * chunkHeader);
     uintptr_t grown = reinterpret_cast<uintptr_t>(sbrk(0));
-    if (grown > start) {
-        madvise(reinterpret_cast<void*>(start), grown - start, MADV_HUGEPAGE);
-        // malloc wrote its bookkeeping at the start before the advice, which leaves that first
-        // stretch in small pages unless it is collapsed now.
-        madvise(reinterpret_cast<void*>(start), hugePage, collapseIntoHugePages);
+    if (reinterpret_cast<uintptr_t>(firstStretch) == start + chunkHeader &&
+        grown > start + hugePage) {
+        madvise(reinterpret_cast<void*>(start + hugePage), grown - start - hugePage, MADV_HUGEPAGE);
     }
 }
 
