@@ -34,9 +34,13 @@ IImage* placeholderImage() {
     return image;
 }
 
+size_t gdiRowBytes(UINT width, UINT bitsPerPixel) {
+    return (size_t(width) * bitsPerPixel + 15) / 16 * 2;
+}
+
 // GDI takes bitmap rows padded to 16 bits; the Imaging component may pad them further.
 std::vector<BYTE> gdiRows(const BitmapData& data, UINT bitsPerPixel) {
-    size_t rowBytes = (size_t(data.Width) * bitsPerPixel + 15) / 16 * 2;
+    size_t rowBytes = gdiRowBytes(data.Width, bitsPerPixel);
     std::vector<BYTE> rows(rowBytes * data.Height);
     const BYTE* source = static_cast<const BYTE*>(data.Scan0);
     size_t copied =
@@ -64,8 +68,14 @@ HBITMAP bitmapFromImage(IImage* image, const ImageInfo& info, PixelFormatID form
     checkImagingResult(hr, TEXT("LockBits"));
     HBITMAP result = nullptr;
     if (SUCCEEDED(hr)) {
-        std::vector<BYTE> rows = gdiRows(data, bitsPerPixel);
-        result = CreateBitmap(int(data.Width), int(data.Height), 1, bitsPerPixel, rows.data());
+        // Rows already laid out as GDI takes them are handed over as they are.
+        std::vector<BYTE> rows;
+        const void* bits = data.Scan0;
+        if (size_t(data.Stride) != gdiRowBytes(data.Width, bitsPerPixel)) {
+            rows = gdiRows(data, bitsPerPixel);
+            bits = rows.data();
+        }
+        result = CreateBitmap(int(data.Width), int(data.Height), 1, bitsPerPixel, bits);
         bitmap->UnlockBits(&data);
     } else {
         result = CreateBitmap(int(info.Width), int(info.Height), 1, bitsPerPixel, nullptr);

@@ -5,6 +5,7 @@
 #include "PixelFormats.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -30,8 +31,15 @@ public:
     BitmapImage(UINT width, UINT height, PixelFormatID format, BitmapContents contents)
         : width_(width), height_(height), format_(format), stride_(rowStride(format, width)),
           pixels_(contents == BitmapContents::Cleared
-                      ? std::make_unique<uint8_t[]>(stride_ * height)
-                      : std::make_unique_for_overwrite<uint8_t[]>(stride_ * height)) {}
+                      ? std::make_shared<uint8_t[]>(stride_ * height)
+                      : std::make_shared_for_overwrite<uint8_t[]>(stride_ * height)) {}
+
+    // Borrows the decoded image's pixels, which nothing writes, until the first write.
+    explicit BitmapImage(std::shared_ptr<const DecodedImage> image)
+        : width_(image->width), height_(image->height), format_(PixelFormat32bppPARGB),
+          stride_(size_t(width_) * 4),
+          pixels_(image, reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(image->pixels.data()))),
+          borrowed_(true) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
         return answerQuery(iid, object,
@@ -101,12 +109,22 @@ private:
     uint8_t* pixelAt(LONG x, LONG y) {
         return pixels_.get() + size_t(y) * stride_ + size_t(x) * bytesPerPixel(format_);
     }
+    // Before a write: borrowed pixels are copied into the bitmap's own.
+    void ownPixels() {
+        if (borrowed_) {
+            auto own = std::make_shared_for_overwrite<uint8_t[]>(stride_ * height_);
+            std::memcpy(own.get(), pixels_.get(), stride_ * height_);
+            pixels_ = std::move(own);
+            borrowed_ = false;
+        }
+    }
 
     UINT width_;
     UINT height_;
     PixelFormatID format_;
     size_t stride_;
-    std::unique_ptr<uint8_t[]> pixels_;
+    std::shared_ptr<uint8_t[]> pixels_;
+    bool borrowed_ = false;
     Lock lock_;
 };
 
@@ -143,6 +161,13 @@ HRESULT BitmapImage::LockBits(const RECT* rect, UINT flags, PixelFormatID format
     }
     UINT width = area.right - area.left;
     UINT height = area.bottom - area.top;
+    if (flags & ImageLockModeWrite) {
+        try {
+            ownPixels();
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        }
+    }
     lock_ = Lock{true, area, flags, format, nullptr, 0, false, {}};
     if (flags & ImageLockModeUserInputBuf) {
         lock_.scan0 = static_cast<uint8_t*>(data->Scan0);
@@ -184,6 +209,10 @@ HRESULT BitmapImage::UnlockBits(const BitmapData* data) {
 }
 
 } // namespace
+
+IBitmapImage* createBitmapOf(std::shared_ptr<const DecodedImage> image) {
+    return new BitmapImage(std::move(image));
+}
 
 HRESULT createBitmap(UINT width, UINT height, PixelFormatID format, IBitmapImage** bitmap,
                      BitmapContents contents) {

@@ -52,15 +52,16 @@ struct SourcePixels {
     UINT width = 0, height = 0;
     PixelFormatID format = PixelFormat32bppARGB;
     const std::vector<uint32_t>* pixels = nullptr;
+    std::shared_ptr<const DecodedImage> decoded;
     CollectedFrame collected;
 };
 
 HRESULT sourcePixelsOf(IImage* image, SourcePixels& source) {
-    if (const DecodedImage* decoded = decodedPixelsOf(image)) {
-        source.width = decoded->width;
-        source.height = decoded->height;
+    if ((source.decoded = decodedPixelsOf(image))) {
+        source.width = source.decoded->width;
+        source.height = source.decoded->height;
         source.format = PixelFormat32bppPARGB;
-        source.pixels = &decoded->pixels;
+        source.pixels = &source.decoded->pixels;
         return S_OK;
     }
     HRESULT hr = collectFrame(image, source.collected);
@@ -200,6 +201,15 @@ HRESULT ImagingFactory::CreateBitmapFromImage(IImage* image, UINT width, UINT he
     // A side given as 0 keeps the image's own.
     UINT newWidth = width ? width : source.width;
     UINT newHeight = height ? height : source.height;
+    if (source.decoded && format == PixelFormat32bppPARGB && newWidth == source.width &&
+        newHeight == source.height) {
+        try {
+            *bitmap = createBitmapOf(source.decoded);
+            return S_OK;
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        }
+    }
     IBitmapImage* result = nullptr;
     // The copy writes every pixel of the new bitmap.
     hr = createBitmap(newWidth, newHeight, format, &result, BitmapContents::ToBeOverwritten);

@@ -5,6 +5,7 @@
 
 #include <imaging.h>
 
+#include <memory>
 #include <vector>
 
 namespace wince::imaging {
@@ -48,7 +49,7 @@ HRESULT createImagingFactory(REFIID iid, void** object);
 // A read-only image of decoded pixels (premultiplied ARGB).
 IImage* createPngImage(DecodedImage pixels);
 // The pixels of an image made by createPngImage, or null for any other image.
-const DecodedImage* decodedPixelsOf(IImage* image);
+std::shared_ptr<const DecodedImage> decodedPixelsOf(IImage* image);
 
 // What a new bitmap holds: zeros, or whatever its memory held, for a caller that writes every
 // pixel at once.
@@ -57,6 +58,9 @@ enum class BitmapContents { Cleared, ToBeOverwritten };
 // A new bitmap of the given size and pixel format, or an error for a bad size or format.
 HRESULT createBitmap(UINT width, UINT height, PixelFormatID format, IBitmapImage** bitmap,
                      BitmapContents contents = BitmapContents::Cleared);
+// A premultiplied ARGB bitmap of a decoded image's pixels. It reads them where they are and
+// copies them only when it is first written, so the image never changes.
+IBitmapImage* createBitmapOf(std::shared_ptr<const DecodedImage> image);
 
 // Pixels of any image, collected through its PushIntoSink: premultiplied ARGB with no colour
 // above its alpha when the image offers premultiplied pixels, else straight ARGB.

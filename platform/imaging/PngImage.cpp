@@ -8,7 +8,8 @@ namespace {
 
 class PngImage final : public com::Object<IImage> {
 public:
-    explicit PngImage(DecodedImage pixels) : image_(std::move(pixels)) {}
+    explicit PngImage(DecodedImage pixels)
+        : image_(std::make_shared<const DecodedImage>(std::move(pixels))) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
         return answerQuery(
@@ -20,7 +21,7 @@ public:
         if (!size) {
             return E_INVALIDARG;
         }
-        *size = physicalSize(image_.width, image_.height);
+        *size = physicalSize(image_->width, image_->height);
         return S_OK;
     }
 
@@ -37,23 +38,23 @@ public:
 
     HRESULT STDMETHODCALLTYPE PushIntoSink(IImageSink* sink) override {
         return pushIntoSink(sink, describe(),
-                            reinterpret_cast<const uint8_t*>(image_.pixels.data()),
-                            ptrdiff_t(image_.width) * 4);
+                            reinterpret_cast<const uint8_t*>(image_->pixels.data()),
+                            ptrdiff_t(image_->width) * 4);
     }
 
     HRESULT STDMETHODCALLTYPE GetThumbnail(UINT, UINT, IImage**) override { return E_NOTIMPL; }
 
-    const DecodedImage& pixels() const { return image_; }
+    const std::shared_ptr<const DecodedImage>& pixels() const { return image_; }
 
 private:
     // Every PNG file, whatever its colour type, is offered as premultiplied ARGB: that is the
     // form its pixels are decoded to.
     ImageInfo describe() const {
-        return describeImage(ImageFormatPNG, PixelFormat32bppPARGB, image_.width, image_.height,
-                             image_.hasAlpha);
+        return describeImage(ImageFormatPNG, PixelFormat32bppPARGB, image_->width, image_->height,
+                             image_->hasAlpha);
     }
 
-    DecodedImage image_;
+    std::shared_ptr<const DecodedImage> image_;
 };
 
 } // namespace
@@ -62,9 +63,9 @@ IImage* createPngImage(DecodedImage pixels) {
     return new PngImage(std::move(pixels));
 }
 
-const DecodedImage* decodedPixelsOf(IImage* image) {
+std::shared_ptr<const DecodedImage> decodedPixelsOf(IImage* image) {
     auto* decoded = dynamic_cast<PngImage*>(image);
-    return decoded ? &decoded->pixels() : nullptr;
+    return decoded ? decoded->pixels() : nullptr;
 }
 
 } // namespace wince::imaging

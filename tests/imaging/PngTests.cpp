@@ -111,6 +111,44 @@ TEST_F(PngImages, DecodedPixelsArePremultiplied) {
     EXPECT_EQ(pixels, (std::vector<uint32_t>{0x80804000, 0xFF0000FF, 0x00000000, 0xFF000000}));
 }
 
+// A same-size copy reads the decoded pixels where they are, so a write to one copy, through
+// its own memory or a buffer of the caller's, must change neither the image nor other copies.
+TEST_F(PngImages, WritingACopyLeavesTheImageAndOtherCopiesAlone) {
+    const std::vector<uint32_t> original{0xFF0000FF, 0x80804000};
+    device.writeFile(u"\\Windows\\two.png", pngOf({0xFF0000FF, 0x80FF8000}, 2, 1));
+    auto image = load(u"\\Windows\\two.png");
+    ASSERT_TRUE(image);
+    auto copy = [&] {
+        IBitmapImage* bitmap = nullptr;
+        EXPECT_EQ(factory->CreateBitmapFromImage(image.get(), 0, 0, PixelFormat32bppPARGB,
+                                                 InterpolationHintNearestNeighbor, &bitmap),
+                  S_OK);
+        return ComPtr<IBitmapImage>(bitmap);
+    };
+    auto direct = copy(), throughBuffer = copy(), untouched = copy();
+    BitmapData data{};
+    ASSERT_EQ(direct->LockBits(nullptr, ImageLockModeWrite, PixelFormat32bppPARGB, &data), S_OK);
+    static_cast<uint32_t*>(data.Scan0)[0] = 0xFF00FF00;
+    ASSERT_EQ(direct->UnlockBits(&data), S_OK);
+    uint32_t written[2] = {0xFFFFFFFF, 0xFFFFFFFF};
+    data = BitmapData{2, 1, 8, PixelFormat32bppPARGB, written, 0};
+    ASSERT_EQ(throughBuffer->LockBits(nullptr, ImageLockModeWrite | ImageLockModeUserInputBuf,
+                                      PixelFormat32bppPARGB, &data),
+              S_OK);
+    ASSERT_EQ(throughBuffer->UnlockBits(&data), S_OK);
+
+    auto pixelsOfBitmap = [&](IBitmapImage* bitmap) {
+        ComPtr<IImage> asImage(imageOf(bitmap));
+        return pixelsOf(asImage.get(), PixelFormat32bppPARGB);
+    };
+    EXPECT_EQ(pixelsOfBitmap(direct.get()), (std::vector<uint32_t>{0xFF00FF00, 0x80804000}));
+    EXPECT_EQ(pixelsOfBitmap(throughBuffer.get()), (std::vector<uint32_t>{0xFFFFFFFF, 0xFFFFFFFF}));
+    EXPECT_EQ(pixelsOfBitmap(untouched.get()), original);
+    EXPECT_EQ(pixelsOf(image.get(), PixelFormat32bppPARGB), original);
+    image.reset();
+    EXPECT_EQ(pixelsOfBitmap(untouched.get()), original) << "a copy outlives its image";
+}
+
 // Every straight colour value under every alpha, each channel different so that a swap shows;
 // rows of 257 pixels leave a tail after any whole number of vector lanes.
 TEST_F(PngImages, EachChannelIsMultipliedByItsAlphaAndRounded) {
