@@ -1,13 +1,13 @@
 #include "FaceLibrary.h"
 
+#include "FaceTraits.h"
 #include "FontFiles.h"
 #include "platform/device/Device.h"
 #include "platform/kernel/Unicode.h"
 
-#include FT_TRUETYPE_TABLES_H
-
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -18,53 +18,15 @@ namespace {
 
 constexpr char16_t systemFontFile[] = u"DejaVuSans.ttf";
 
-// What a face is known by when a font is looked up.
-struct FaceTraits {
-    std::u16string family;
-    int weight = FW_NORMAL;
-    bool italic = false;
-};
-
-FaceTraits traitsOf(FT_Face face) {
-    FaceTraits traits;
-    traits.family = fromUtf8(face->family_name ? face->family_name : "");
-    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    bool bold = face->style_flags & FT_STYLE_FLAG_BOLD;
-    traits.weight = os2 && os2->usWeightClass ? os2->usWeightClass : bold ? FW_BOLD : FW_NORMAL;
-    traits.italic = face->style_flags & FT_STYLE_FLAG_ITALIC;
-    return traits;
-}
-
-unsigned long readThroughFileApi(FT_Stream stream, unsigned long offset, unsigned char* buffer,
-                                 unsigned long count) {
-    auto* reader = static_cast<FontFileReader*>(stream->descriptor.pointer);
-    if (count == 0) {
-        return offset <= stream->size ? 0 : 1; // a seek: 0 is success
-    }
-    return reader->read(DWORD(offset), buffer, DWORD(count));
-}
-
-// The traits of a font file, found by FreeType reading only the tables it opens a face with;
-// nothing when it is not a font FreeType reads.
+// The traits of a font file, read from its tables; nothing when it is no font file.
 std::optional<FaceTraits> probeTraits(const std::u16string& name) {
     FontFileReader reader(name);
-    if (!reader.isOpen() || reader.size() == 0 || !freeType()) {
+    if (!reader.isOpen()) {
         return std::nullopt;
     }
-    FT_StreamRec stream{};
-    stream.size = reader.size();
-    stream.descriptor.pointer = &reader;
-    stream.read = readThroughFileApi;
-    FT_Open_Args arguments{};
-    arguments.flags = FT_OPEN_STREAM;
-    arguments.stream = &stream;
-    FT_Face face = nullptr;
-    if (FT_Open_Face(freeType(), &arguments, 0, &face) != 0) {
-        return std::nullopt;
-    }
-    FaceTraits traits = traitsOf(face);
-    FT_Done_Face(face);
-    return traits;
+    return readFaceTraits([&](uint32_t offset, uint32_t count,
+                              uint8_t* into) { return reader.read(offset, into, count) == count; },
+                          reader.size());
 }
 
 // A font file of \Windows as last seen. Every file is probed for its traits when it is first
@@ -73,7 +35,7 @@ struct CachedFile {
     DWORD size = 0;
     FILETIME written{};
     std::u16string name;
-    std::optional<FaceTraits> traits; // nothing when the file is not a font FreeType reads
+    std::optional<FaceTraits> traits; // nothing when the file is no font file
     std::shared_ptr<FaceFile> face;
 };
 
@@ -212,10 +174,19 @@ std::shared_ptr<FaceFile> FaceFile::load(FontBytes bytes, std::u16string fileNam
         return nullptr;
     }
     file->fileName_ = std::move(fileName);
-    FaceTraits traits = traitsOf(file->face_);
-    file->family_ = std::move(traits.family);
-    file->weight_ = traits.weight;
-    file->italic_ = traits.italic;
+    // Known by what its tables say, as when it was looked up.
+    const FontBytes& held = file->bytes_;
+    auto traits = readFaceTraits(
+        [&](uint32_t offset, uint32_t count, uint8_t* into) {
+            std::memcpy(into, held.data.get() + offset, count);
+            return true;
+        },
+        uint32_t(held.size));
+    if (traits) {
+        file->family_ = std::move(traits->family);
+        file->weight_ = traits->weight;
+        file->italic_ = traits->italic;
+    }
     return file;
 }
 
