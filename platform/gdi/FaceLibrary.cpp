@@ -121,11 +121,11 @@ CachedFile* chosenFont(const std::vector<CachedFile*>& fonts, const LOGFONTW& fo
     return chosen ? chosen : byFileName(fonts, systemFontFile);
 }
 
-// Loads the chosen file's face. A file that can no longer be read whole, or whose bytes are
+// Loads the chosen file's face. A file that can no longer be opened, or whose bytes are
 // no font after all, is taken for no font until it changes.
 bool loadFace(CachedFile& file) {
     if (!file.face) {
-        if (auto bytes = readFontFile(file.name)) {
+        if (auto bytes = viewFontFile(file.name)) {
             file.face = FaceFile::load(std::move(*bytes), file.name);
         }
     }
@@ -141,8 +141,9 @@ std::shared_ptr<FaceFile> builtInSystemFace() {
         std::ifstream in(device::dataDirectory() / "DejaVuSans.ttf", std::ios::binary);
         std::vector<char> read((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());
-        FontBytes bytes{std::make_unique_for_overwrite<uint8_t[]>(read.size()), read.size()};
-        std::copy(read.begin(), read.end(), bytes.data.get());
+        auto copy = std::make_unique_for_overwrite<uint8_t[]>(read.size());
+        std::copy(read.begin(), read.end(), copy.get());
+        FontBytes bytes{copy.get(), read.size(), nullptr, std::move(copy)};
         return FaceFile::load(std::move(bytes), systemFontFile);
     }();
     return face;
@@ -169,7 +170,7 @@ std::shared_ptr<FaceFile> FaceFile::load(FontBytes bytes, std::u16string fileNam
     }
     std::shared_ptr<FaceFile> file(new FaceFile);
     file->bytes_ = std::move(bytes);
-    if (FT_New_Memory_Face(freeType(), file->bytes_.data.get(), FT_Long(file->bytes_.size), 0,
+    if (FT_New_Memory_Face(freeType(), file->bytes_.data, FT_Long(file->bytes_.size), 0,
                            &file->face_) != 0) {
         return nullptr;
     }
@@ -178,7 +179,7 @@ std::shared_ptr<FaceFile> FaceFile::load(FontBytes bytes, std::u16string fileNam
     const FontBytes& held = file->bytes_;
     auto traits = readFaceTraits(
         [&](uint32_t offset, uint32_t count, uint8_t* into) {
-            std::memcpy(into, held.data.get() + offset, count);
+            std::memcpy(into, held.data + offset, count);
             return true;
         },
         uint32_t(held.size));

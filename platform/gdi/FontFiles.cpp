@@ -82,16 +82,17 @@ DWORD FontFileReader::read(DWORD offset, uint8_t* buffer, DWORD count) {
     return read;
 }
 
-std::optional<FontBytes> readFontFile(const std::u16string& name) {
-    FontFileReader reader(name);
-    if (!reader.isOpen()) {
+std::unique_ptr<kernel::FileView> FontFileReader::view() const {
+    KeepLastError keep;
+    return isOpen() ? kernel::FileView::ofFile(file_) : nullptr;
+}
+
+std::optional<FontBytes> viewFontFile(const std::u16string& name) {
+    auto view = FontFileReader(name).view();
+    if (!view) {
         return std::nullopt;
     }
-    // Every byte is read over at once, so the memory is not cleared first.
-    FontBytes bytes{std::make_unique_for_overwrite<uint8_t[]>(reader.size()), reader.size()};
-    if (reader.read(0, bytes.data.get(), reader.size()) != reader.size()) {
-        return std::nullopt;
-    }
+    FontBytes bytes{view->data(), view->size(), std::move(view), nullptr};
     return bytes;
 }
 

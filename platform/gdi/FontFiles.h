@@ -1,6 +1,8 @@
 // The font files in the device's \Windows folder, read through the platform's file API.
 #pragma once
 
+#include "platform/kernel/FileView.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -35,6 +37,8 @@ public:
     DWORD size() const { return size_; }
     // Reads up to `count` bytes at `offset`; the number read.
     DWORD read(DWORD offset, uint8_t* buffer, DWORD count);
+    // The whole file in memory, open for as long as the view lives; null when it cannot be.
+    std::unique_ptr<kernel::FileView> view() const;
 
 private:
     DWORD callersError_;
@@ -42,12 +46,16 @@ private:
     DWORD size_ = 0;
 };
 
+// The bytes of a font file: a view of the file itself, or a copy the process holds.
 struct FontBytes {
-    std::unique_ptr<uint8_t[]> data;
+    const uint8_t* data = nullptr;
     size_t size = 0;
+    std::unique_ptr<kernel::FileView> view;
+    std::unique_ptr<uint8_t[]> copy;
 };
 
-// The bytes of \Windows\<name>; nothing when it cannot be read whole.
-std::optional<FontBytes> readFontFile(const std::u16string& name);
+// The bytes of \Windows\<name>, seen where they are: the file stays open, and unchanged by
+// this process, while they are held. Nothing when it cannot be opened or is empty.
+std::optional<FontBytes> viewFontFile(const std::u16string& name);
 
 } // namespace wince::gdi
