@@ -1,11 +1,11 @@
-// The whole headless run of the installed program, from process start to its end, beside the
-// floor process (startup_floor: libpng and FreeType linked, one font loaded) run in the same
-// iterations, and the peak memory of both (ru_maxrss of the child).
+// The headless start of the installed program, from spawning the process to its first frame on
+// the screen, beside the floor process (startup_floor: libpng and FreeType linked, one font
+// loaded) run whole in the same iterations, and the peak memory of both (ru_maxrss).
 //
-// The script is empty, so the run ends once the program falls idle after its first frame: the
-// virtual clock jumps the 10 s of idle at once and the program is ended (exit code 124). The
-// figure therefore holds the start-up to the first frame plus the end of the process, an upper
-// bound of the time to the first frame.
+// The device tells the first frame through WINCE_FIRST_FRAME_FD: a byte on a pipe once the
+// program first falls idle, its page drawn. The script is empty, so the run then ends at once:
+// the virtual clock jumps the 10 s of idle and the program is ended (exit code 124). The whole
+// run, to the process's end, is reported beside (run_ms, run_x_floor).
 //
 //   vga:          480 x 640, scale 1.0; the skin is used as installed (it is never shrunk)
 //   qvga:         240 x 320, the skin already shrunk by an earlier start
@@ -40,10 +40,13 @@ const fs::path floorFont = packageSkin / "HelveticaNeue LT 35 Thin.ttf";
 constexpr int idleEnd = 124;
 
 struct ChildRun {
-    double seconds = 0;
+    double seconds = 0;           // spawning to reaping
+    double firstFrameSeconds = 0; // spawning to the first frame, when it was asked for
     long peakKilobytes = 0;
     int status = -1;
 };
+
+constexpr int firstFrameDescriptor = 3;
 
 std::vector<char*> pointersTo(std::vector<std::string>& strings) {
     std::vector<char*> pointers;
@@ -54,19 +57,40 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
     return pointers;
 }
 
-// Starts a process with its standard output discarded and waits for it; the time covers
-// spawning to reaping.
-ChildRun runChild(std::vector<std::string> arguments, std::vector<std::string> environment) {
+// Starts a process with its standard output discarded and waits for it. When asked, the child
+// gets the write end of a pipe as descriptor 3, and the moment its byte arrives is the first
+// frame.
+ChildRun runChild(std::vector<std::string> arguments, std::vector<std::string> environment,
+                  bool watchFirstFrame = false) {
+    int frame[2] = {-1, -1};
+    if (watchFirstFrame) {
+        if (pipe2(frame, O_CLOEXEC) != 0) {
+            return {};
+        }
+        environment.push_back("WINCE_FIRST_FRAME_FD=" + std::to_string(firstFrameDescriptor));
+    }
     auto argv = pointersTo(arguments);
     auto envp = pointersTo(environment);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (watchFirstFrame) {
+        posix_spawn_file_actions_adddup2(&actions, frame[1], firstFrameDescriptor);
+    }
     ChildRun run;
     auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
     int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    if (watchFirstFrame) {
+        close(frame[1]);
+        char shown = 0;
+        if (spawned == 0 && read(frame[0], &shown, 1) == 1) {
+            run.firstFrameSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        close(frame[0]);
+    }
     if (spawned != 0) {
         return run;
     }
@@ -128,7 +152,7 @@ public:
         environment.push_back("WINCE_SCRIPT=" + (folder_ / "empty.txt").string());
         environment.push_back("WINCE_LOG=" + (folder_ / "events.jsonl").string());
         environment.push_back("LD_LIBRARY_PATH=" + (buildFolder / "lib").string());
-        return runChild({program().string()}, environment);
+        return runChild({program().string()}, environment, true);
     }
 
     // Puts the full-size skin back and removes the marker, so that the next start shrinks.
@@ -161,7 +185,7 @@ void measureStart(benchmark::State& state, const std::string& screen, Skin skin)
         state.SkipWithError("the first start did not end with the run's idle end");
         return;
     }
-    double programSeconds = 0, floorSeconds = 0;
+    double frameSeconds = 0, programSeconds = 0, floorSeconds = 0;
     long programPeak = 0, floorPeak = 0;
     for (auto _ : state) {
         if (skin == Skin::shrinkEachRun) {
@@ -169,11 +193,12 @@ void measureStart(benchmark::State& state, const std::string& screen, Skin skin)
         }
         ChildRun floor = startFloor();
         ChildRun program = device.start();
-        if (floor.status != 0 || program.status != idleEnd) {
-            state.SkipWithError("a run did not end as expected");
+        if (floor.status != 0 || program.status != idleEnd || program.firstFrameSeconds == 0) {
+            state.SkipWithError("a run did not show its frame and end as expected");
             return;
         }
-        state.SetIterationTime(program.seconds);
+        state.SetIterationTime(program.firstFrameSeconds);
+        frameSeconds += program.firstFrameSeconds;
         programSeconds += program.seconds;
         floorSeconds += floor.seconds;
         programPeak = std::max(programPeak, program.peakKilobytes);
@@ -181,25 +206,27 @@ void measureStart(benchmark::State& state, const std::string& screen, Skin skin)
     }
     constexpr double kilobytesPerMegabyte = 1024;
     state.counters["floor_ms"] = floorSeconds / double(state.iterations()) * 1e3;
-    state.counters["x_floor"] = programSeconds / floorSeconds;
+    state.counters["x_floor"] = frameSeconds / floorSeconds;
+    state.counters["run_ms"] = programSeconds / double(state.iterations()) * 1e3;
+    state.counters["run_x_floor"] = programSeconds / floorSeconds;
     state.counters["peak_MB"] = double(programPeak) / kilobytesPerMegabyte;
     state.counters["floor_peak_MB"] = double(floorPeak) / kilobytesPerMegabyte;
 }
 
-void StartToEnd_vga(benchmark::State& state) {
+void StartToFirstFrame_vga(benchmark::State& state) {
     measureStart(state, "vga", Skin::asInstalled);
 }
-void StartToEnd_qvga(benchmark::State& state) {
+void StartToFirstFrame_qvga(benchmark::State& state) {
     measureStart(state, "qvga", Skin::shrunkBefore);
 }
-void StartToEnd_qvga_shrink(benchmark::State& state) {
+void StartToFirstFrame_qvga_shrink(benchmark::State& state) {
     measureStart(state, "qvga", Skin::shrinkEachRun);
 }
 
 } // namespace
 
-BENCHMARK(StartToEnd_vga)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(StartToEnd_qvga)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(StartToEnd_qvga_shrink)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StartToFirstFrame_vga)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StartToFirstFrame_qvga)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StartToFirstFrame_qvga_shrink)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 #include "platform/kernel/Unicode.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -76,7 +77,7 @@ private:
 Device::Device(const AttachOptions& options, DeviceConfig config)
     : root_(options.root), config_(config), programPath_(options.programPath),
       screen_(config.width, config.height), clock_(options.clock), scripted_(options.script),
-      runEnd_(options.runEnd) {}
+      runEnd_(options.runEnd), firstFrameDescriptor_(options.firstFrameDescriptor) {}
 
 Device::~Device() = default;
 
@@ -155,6 +156,9 @@ Device& Device::attachFromEnvironment() {
     if (const char* log = getenv("WINCE_LOG"); log && *log) {
         options.logFile = log;
     }
+    if (const char* watcher = getenv("WINCE_FIRST_FRAME_FD"); watcher && *watcher) {
+        options.firstFrameDescriptor = atoi(watcher);
+    }
     std::string error;
     Device* device = attach(options, &error);
     if (!device) {
@@ -177,6 +181,17 @@ void Device::log(std::string_view event, std::initializer_list<EventLog::Field> 
     log_.write(clock_.now(), event, fields);
 }
 
+void Device::tellFirstFrame() {
+    if (firstFrameDescriptor_) {
+        char shown = 1;
+        if (write(*firstFrameDescriptor_, &shown, 1) != 1) {
+            // The watcher has gone: there is no one left to tell.
+        }
+        close(*firstFrameDescriptor_);
+        firstFrameDescriptor_.reset();
+    }
+}
+
 void Device::endRun() {
     log("idle-end");
     if (runEnd_ == RunEnd::Exit) {
@@ -189,6 +204,9 @@ bool Device::waitForEvents(std::optional<uint32_t> nextDue) {
     if (runEnded_) {
         return false;
     }
+    if (clock_.mode() == Clock::Mode::Virtual) {
+        tellFirstFrame(); // the program is idle: what it drew is what the screen shows
+    }
     Actions actions(*this);
     uint32_t now = clock_.now();
     std::optional<uint32_t> action = scripted_ ? script_.nextActionTime(now) : std::nullopt;
@@ -198,6 +216,7 @@ bool Device::waitForEvents(std::optional<uint32_t> nextDue) {
     }
     if (clock_.mode() == Clock::Mode::Real) {
         presenter_->present(screen_);
+        tellFirstFrame();
         std::optional<uint32_t> wake = nextDue;
         if (action && (!wake || *action < *wake)) {
             wake = action;

@@ -38,6 +38,9 @@ struct AttachOptions {
     RunEnd runEnd = RunEnd::Exit;
     bool loadHomeScreen = true; // fill the screen from home.png
     bool logExit = true;        // log "exit" with the exit code when the process ends
+    // A descriptor that is written a byte and closed once the program's first frame is on
+    // the screen (the first time it falls idle), for a watcher timing the start.
+    std::optional<int> firstFrameDescriptor;
 };
 
 class Device {
@@ -85,6 +88,7 @@ private:
     class Actions;
     Device(const AttachOptions& options, DeviceConfig config);
     void endRun();
+    void tellFirstFrame();
 
     std::filesystem::path root_;
     DeviceConfig config_;
@@ -98,6 +102,7 @@ private:
     bool scripted_;
     RunEnd runEnd_;
     bool runEnded_ = false;
+    std::optional<int> firstFrameDescriptor_;
 };
 
 // Folder with the simulator's own files: the system font and the stock programs. It sits beside

@@ -51,6 +51,7 @@ TestDevice::TestDevice(TestDeviceOptions options)
     attach.runEnd = device::RunEnd::Return;
     attach.loadHomeScreen = false;
     attach.logExit = false;
+    attach.firstFrameDescriptor = options.firstFrameDescriptor;
     device_ = device::Device::attach(attach, &error);
     if (!device_) {
         throw std::runtime_error(error);

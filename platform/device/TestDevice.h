@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,8 @@ struct TestDeviceOptions {
     // Device path the program was "started as" (GetModuleFileNameW).
     std::u16string programPath = u"\\Program Files\\Test\\test.exe";
     bool systemFont = true; // copy the system font into \Windows
+    // Handed to the device, which writes a byte to it and closes it at the first idle.
+    std::optional<int> firstFrameDescriptor = std::nullopt;
 };
 
 class ScriptBuilder;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <winuser.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -44,6 +47,22 @@ TEST(Device, EndsTheRunTenSecondsAfterTheScript) {
     auto ends = test.events("idle-end");
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends[0]["t"].asInteger(), 10050);
+}
+
+TEST(Device, TellsItsWatcherOnceWhenTheProgramFirstFallsIdle) {
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_NONBLOCK), 0);
+    wince::test::TestDeviceOptions options;
+    options.firstFrameDescriptor = pipe[1]; // the device's to close
+    TestDevice test(options);
+    test.script().wait(100);
+    char byte = 0;
+    EXPECT_EQ(read(pipe[0], &byte, 1), -1) << "nothing is told before the program idles";
+    EXPECT_TRUE(test.device().waitForEvents(std::nullopt));
+    EXPECT_EQ(read(pipe[0], &byte, 1), 1);
+    EXPECT_TRUE(test.device().waitForEvents(std::nullopt));
+    EXPECT_EQ(read(pipe[0], &byte, 1), 0) << "told once, then the descriptor is closed";
+    close(pipe[0]);
 }
 
 TEST(Device, TimersDueBeforeTheIdleDeadlineStillRun) {
