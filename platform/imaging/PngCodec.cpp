@@ -1,6 +1,7 @@
 #include "PngCodec.h"
 
 #include "PixelFormats.h"
+#include "PngDirect.h"
 #include "RgbaRows.h"
 
 #include <png.h>
@@ -11,9 +12,6 @@
 namespace wince::imaging {
 
 namespace {
-
-constexpr uint64_t maximumDeflateRatio = 1032;
-constexpr uint64_t deflateSlack = 1024;
 
 // Images are written with a fast deflate level and unfiltered rows: on flat user-interface art
 // this takes a fifth of the time of libpng's defaults (level 6, a filter chosen per row) for
@@ -106,21 +104,16 @@ void readColourImage(png_structp png, png_infop info, DecodedImage& image, Decod
     }
 }
 
-// Each palette entry premultiplied. As when libpng expands a palette, an index past the
-// palette is opaque black and one past the transparency entries is opaque.
-void premultipliedPalette(png_structp png, png_infop info, uint32_t (&colours)[256]) {
+void paletteOf(png_structp png, png_infop info, uint32_t (&colours)[256]) {
     png_colorp palette = nullptr;
     int paletteSize = 0;
     png_get_PLTE(png, info, &palette, &paletteSize);
     png_bytep alphas = nullptr;
     int alphaCount = 0;
     png_get_tRNS(png, info, &alphas, &alphaCount, nullptr);
-    for (int i = 0; i < 256; ++i) {
-        uint32_t alpha = i < alphaCount ? alphas[i] : 0xFF;
-        png_color colour = i < paletteSize ? palette[i] : png_color{0, 0, 0};
-        colours[i] = premultiply(alpha << 24 | uint32_t(colour.red) << 16 |
-                                 uint32_t(colour.green) << 8 | colour.blue);
-    }
+    static_assert(sizeof(png_color) == 3);
+    premultipliedPalette(reinterpret_cast<const uint8_t*>(palette), size_t(paletteSize), alphas,
+                         size_t(alphaCount), colours);
 }
 
 void lookUp(const uint32_t (&colours)[256], const uint8_t* indices, uint32_t* pixels,
@@ -142,7 +135,7 @@ void readPaletteImage(png_structp png, png_infop info, DecodedImage& image,
         png_error(png, "unexpected row layout");
     }
     uint32_t colours[256];
-    premultipliedPalette(png, info, colours);
+    paletteOf(png, info, colours);
     size_t pixelCount = size_t(image.width) * image.height;
     image.pixels.resize(pixelCount);
     buffers.indices.assign(interlaced ? pixelCount : image.width, 0);
@@ -181,10 +174,8 @@ bool decodeInto(png_structp png, png_infop info, ReadState& input, DecodedImage&
     if (uint64_t(width) * height > maximumImagePixels) {
         png_error(png, "image too large");
     }
-    // Deflate packs at most about 1032 bytes into one, so a file too short to hold the image's
-    // rows is refused before its pixels are allocated.
     uint64_t rowBytes = uint64_t(png_get_rowbytes(png, info)) + 1;
-    if (uint64_t(height) * rowBytes > (input.size + deflateSlack) * maximumDeflateRatio) {
+    if (tooShortForItsRows(uint64_t(height) * rowBytes, input.size)) {
         png_error(png, "image data too short for its size");
     }
     image.hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
@@ -206,6 +197,15 @@ bool hasPngSignature(const uint8_t* data, size_t size) {
 }
 
 bool decodePng(const uint8_t* data, size_t size, DecodedImage& image, std::string* error) {
+    image = DecodedImage();
+    if (decodeCommonPng(data, size, image)) {
+        return true;
+    }
+    return decodePngWithLibpng(data, size, image, error);
+}
+
+bool decodePngWithLibpng(const uint8_t* data, size_t size, DecodedImage& image,
+                         std::string* error) {
     image = DecodedImage();
     if (!hasPngSignature(data, size)) {
         return fail(error, "not a PNG file");

@@ -1,4 +1,4 @@
-// PNG decoding and encoding through libpng, shared by the Imaging component and the device
+// PNG decoding and encoding, shared by the Imaging component and the device
 // (home screen and screenshots).
 #pragma once
 
@@ -25,8 +25,11 @@ struct DecodedImage {
 bool hasPngSignature(const uint8_t* data, size_t size);
 
 // Returns false with a reason for anything that is not a complete, valid PNG: a wrong
-// signature, a truncated stream, a bad checksum or absurd dimensions.
+// signature, a truncated stream, a bad checksum or absurd dimensions. Common files are decoded
+// directly; libpng decodes, or refuses, the rest.
 bool decodePng(const uint8_t* data, size_t size, DecodedImage& image, std::string* error);
+// The same through libpng alone, for every file.
+bool decodePngWithLibpng(const uint8_t* data, size_t size, DecodedImage& image, std::string* error);
 
 // Encodes premultiplied ARGB pixels as an 8-bit RGBA PNG (straight alpha, as PNG stores it).
 bool encodePngFromPremultiplied(const uint32_t* pixels, uint32_t width, uint32_t height,

@@ -18,9 +18,11 @@ struct OpenFileRegistry {
     std::map<FileIdentity, std::vector<const OpenFile*>> files;
 };
 
+// Never destroyed: files may still close while the process's statics are torn down (a font
+// face cached by GDI holds its file open).
 OpenFileRegistry& registry() {
-    static OpenFileRegistry openFiles;
-    return openFiles;
+    static auto* openFiles = new OpenFileRegistry;
+    return *openFiles;
 }
 
 bool reads(DWORD access) {
