@@ -250,15 +250,21 @@ bool convertRow(const Chunks& chunks, const uint32_t (&colours)[256], const uint
     }
     default: { // palette
         unsigned depth = header.bitDepth, perByte = 8 / depth, mask = (1u << depth) - 1;
-        for (uint32_t x = 0; x < width; ++x) {
-            unsigned shift = 8 - depth * (x % perByte + 1);
-            unsigned index = (row[x / perByte] >> shift) & mask;
-            if (index >= chunks.paletteEntries) {
-                return false;
+        uint8_t highest = 0;
+        if (depth == 8) {
+            for (uint32_t x = 0; x < width; ++x) {
+                highest = std::max(highest, row[x]);
+                pixels[x] = colours[row[x]];
             }
-            pixels[x] = colours[index];
+        } else {
+            for (uint32_t x = 0; x < width; ++x) {
+                unsigned shift = 8 - depth * (x % perByte + 1);
+                uint8_t index = uint8_t((row[x / perByte] >> shift) & mask);
+                highest = std::max(highest, index);
+                pixels[x] = colours[index];
+            }
         }
-        return true;
+        return highest < chunks.paletteEntries;
     }
     }
 }
