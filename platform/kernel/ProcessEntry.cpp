@@ -27,6 +27,9 @@ constexpr uintptr_t hugePage = 2 * 1024 * 1024; // x86-64's and arm64's with 4 K
 // malloc's header before a block and after it, where the rest of the heap begins.
 constexpr size_t chunkHeader = 2 * sizeof(size_t);
 
+// The block that fills the heap's first stretch, held for the process's life.
+void* firstStretch = nullptr;
+
 void prepareHeap() {
     mallopt(M_MMAP_THRESHOLD, heapBlockLimit);
     mallopt(M_TRIM_THRESHOLD, keptFreeMemory);
@@ -42,7 +45,7 @@ void prepareHeap() {
     // Growing the heap writes malloc's bookkeeping into the first stretch before it can be
     // advised, which leaves that stretch in small pages. A block that fills it exactly and is
     // never used keeps it out of the way, so the next block begins on the second stretch.
-    void* firstStretch = malloc(hugePage - 2 * chunkHeader);
+    firstStretch = malloc(hugePage - 2 * chunkHeader);
     uintptr_t grown = reinterpret_cast<uintptr_t>(sbrk(0));
     if (reinterpret_cast<uintptr_t>(firstStretch) == start + chunkHeader &&
         grown > start + hugePage) {
