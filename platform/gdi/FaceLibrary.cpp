@@ -1,6 +1,5 @@
 #include "FaceLibrary.h"
 
-#include "FaceTraits.h"
 #include "FontFiles.h"
 #include "platform/device/Device.h"
 #include "platform/kernel/Unicode.h"
@@ -126,7 +125,7 @@ CachedFile* chosenFont(const std::vector<CachedFile*>& fonts, const LOGFONTW& fo
 bool loadFace(CachedFile& file) {
     if (!file.face) {
         if (auto bytes = viewFontFile(file.name)) {
-            file.face = FaceFile::load(std::move(*bytes), file.name);
+            file.face = FaceFile::load(std::move(*bytes), file.name, *file.traits);
         }
     }
     if (!file.face) {
@@ -144,7 +143,13 @@ std::shared_ptr<FaceFile> builtInSystemFace() {
         auto copy = std::make_unique_for_overwrite<uint8_t[]>(read.size());
         std::copy(read.begin(), read.end(), copy.get());
         FontBytes bytes{copy.get(), read.size(), nullptr, std::move(copy)};
-        return FaceFile::load(std::move(bytes), systemFontFile);
+        auto traits = readFaceTraits(
+            [&](uint32_t offset, uint32_t count, uint8_t* into) {
+                std::memcpy(into, bytes.data + offset, count);
+                return true;
+            },
+            uint32_t(bytes.size));
+        return FaceFile::load(std::move(bytes), systemFontFile, traits.value_or(FaceTraits{}));
     }();
     return face;
 }
@@ -164,7 +169,8 @@ FT_Library freeType() {
     return library;
 }
 
-std::shared_ptr<FaceFile> FaceFile::load(FontBytes bytes, std::u16string fileName) {
+std::shared_ptr<FaceFile> FaceFile::load(FontBytes bytes, std::u16string fileName,
+                                         FaceTraits traits) {
     if (bytes.size == 0 || !freeType()) {
         return nullptr;
     }
@@ -175,19 +181,7 @@ std::shared_ptr<FaceFile> FaceFile::load(FontBytes bytes, std::u16string fileNam
         return nullptr;
     }
     file->fileName_ = std::move(fileName);
-    // Known by what its tables say, as when it was looked up.
-    const FontBytes& held = file->bytes_;
-    auto traits = readFaceTraits(
-        [&](uint32_t offset, uint32_t count, uint8_t* into) {
-            std::memcpy(into, held.data + offset, count);
-            return true;
-        },
-        uint32_t(held.size));
-    if (traits) {
-        file->family_ = std::move(traits->family);
-        file->weight_ = traits->weight;
-        file->italic_ = traits->italic;
-    }
+    file->traits_ = std::move(traits);
     return file;
 }
 

@@ -2,6 +2,7 @@
 // the lookup from a LOGFONTW to the face that renders it.
 #pragma once
 
+#include "FaceTraits.h"
 #include "FontFiles.h"
 
 #include <windows.h>
@@ -22,26 +23,26 @@ FT_Library freeType();
 
 class FaceFile {
 public:
-    // A face from the bytes of a font file; null when FreeType cannot read them.
-    static std::shared_ptr<FaceFile> load(FontBytes bytes, std::u16string fileName);
+    // A face from the bytes of a font file, known by the traits its tables gave; null when
+    // FreeType cannot read them.
+    static std::shared_ptr<FaceFile> load(FontBytes bytes, std::u16string fileName,
+                                          FaceTraits traits);
     ~FaceFile();
     FaceFile(const FaceFile&) = delete;
     FaceFile& operator=(const FaceFile&) = delete;
 
     FT_Face face() const { return face_; }
     const std::u16string& fileName() const { return fileName_; }
-    const std::u16string& family() const { return family_; }
-    int weight() const { return weight_; } // 100 to 900
-    bool italic() const { return italic_; }
+    const std::u16string& family() const { return traits_.family; }
+    int weight() const { return traits_.weight; } // 100 to 900
+    bool italic() const { return traits_.italic; }
 
 private:
     FaceFile() = default;
     FontBytes bytes_;
     FT_Face face_ = nullptr;
     std::u16string fileName_;
-    std::u16string family_;
-    int weight_ = FW_NORMAL;
-    bool italic_ = false;
+    FaceTraits traits_;
 };
 
 // The face for a logical font: by family name among the fonts in \Windows (the nearest weight

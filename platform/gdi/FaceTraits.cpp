@@ -1,6 +1,5 @@
 #include "FaceTraits.h"
 
-#include <array>
 #include <vector>
 
 namespace wince::gdi {
@@ -260,14 +259,12 @@ std::optional<FaceTraits> readFaceTraits(const FontBytesReader& read, uint32_t s
     }
 
     FaceTraits traits;
-    std::array<uint16_t, 3> order{typographicFamilyName, familyName, familyName};
-    if (selection && (*selection & selectionWws)) {
-        order = {typographicFamilyName, wwsFamilyName, familyName};
+    traits.family = names->text(typographicFamilyName);
+    if (traits.family.empty() && selection && (*selection & selectionWws)) {
+        traits.family = names->text(wwsFamilyName);
     }
-    for (uint16_t name : order) {
-        if (traits.family.empty()) {
-            traits.family = names->text(name);
-        }
+    if (traits.family.empty()) {
+        traits.family = names->text(familyName);
     }
     if (traits.family.empty()) {
         return std::nullopt;

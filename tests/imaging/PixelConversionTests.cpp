@@ -36,41 +36,35 @@ uint32_t channel(uint32_t pixel, int shift) {
     return (pixel >> shift) & 0xFF;
 }
 
-TEST_F(PixelConversions, PremultiplyingRoundsEveryProductToTheNearest) {
-    auto bitmap = everyPair(PixelFormat32bppARGB);
-    auto pixels = lockedPixels(bitmap.get(), PixelFormat32bppPARGB);
+// Each pixel of everyPair's image as `expected` makes each of its channels under its alpha.
+template <typename Expected>
+void expectEveryPair(const std::vector<uint32_t>& pixels, Expected expected) {
     for (uint32_t alpha = 0; alpha < side; ++alpha) {
         for (uint32_t c = 0; c < side; ++c) {
             uint32_t pixel = pixels[alpha * side + c];
-            auto expected = [alpha](uint32_t value) { return (value * alpha + 127) / 255; };
             ASSERT_EQ(pixel >> 24, alpha);
-            ASSERT_EQ(channel(pixel, 16), expected(c)) << "alpha " << alpha << " red " << c;
-            ASSERT_EQ(channel(pixel, 8), expected(c / 2))
+            ASSERT_EQ(channel(pixel, 16), expected(alpha, c)) << "alpha " << alpha << " red " << c;
+            ASSERT_EQ(channel(pixel, 8), expected(alpha, c / 2))
                 << "alpha " << alpha << " green " << c / 2;
-            ASSERT_EQ(channel(pixel, 0), expected(255 - c))
+            ASSERT_EQ(channel(pixel, 0), expected(alpha, 255 - c))
                 << "alpha " << alpha << " blue " << 255 - c;
         }
     }
 }
 
+TEST_F(PixelConversions, PremultiplyingRoundsEveryProductToTheNearest) {
+    auto bitmap = everyPair(PixelFormat32bppARGB);
+    expectEveryPair(lockedPixels(bitmap.get(), PixelFormat32bppPARGB),
+                    [](uint32_t alpha, uint32_t value) { return (value * alpha + 127) / 255; });
+}
+
 TEST_F(PixelConversions, UnpremultiplyingRoundsEveryQuotientToTheNearestAndSaturates) {
     auto bitmap = everyPair(PixelFormat32bppPARGB);
-    auto pixels = lockedPixels(bitmap.get(), PixelFormat32bppARGB);
-    for (uint32_t alpha = 0; alpha < side; ++alpha) {
-        for (uint32_t c = 0; c < side; ++c) {
-            uint32_t pixel = pixels[alpha * side + c];
-            // A colour above its alpha is no premultiplied value; it reads as full intensity.
-            auto expected = [alpha](uint32_t value) {
-                return alpha == 0 ? 0 : std::min<uint32_t>(255, (value * 255 + alpha / 2) / alpha);
-            };
-            ASSERT_EQ(pixel >> 24, alpha);
-            ASSERT_EQ(channel(pixel, 16), expected(c)) << "alpha " << alpha << " red " << c;
-            ASSERT_EQ(channel(pixel, 8), expected(c / 2))
-                << "alpha " << alpha << " green " << c / 2;
-            ASSERT_EQ(channel(pixel, 0), expected(255 - c))
-                << "alpha " << alpha << " blue " << 255 - c;
-        }
-    }
+    // A colour above its alpha is no premultiplied value; it reads as full intensity.
+    expectEveryPair(
+        lockedPixels(bitmap.get(), PixelFormat32bppARGB), [](uint32_t alpha, uint32_t value) {
+            return alpha == 0 ? 0 : std::min<uint32_t>(255, (value * 255 + alpha / 2) / alpha);
+        });
 }
 
 } // namespace
