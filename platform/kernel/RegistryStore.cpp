@@ -36,7 +36,11 @@ CREATE TABLE IF NOT EXISTS registry_values (
 INSERT OR IGNORE INTO registry_keys (id, parent, name, folded, class_name, written) VALUES
     (1, NULL, x'', x'01', x'', 0), (2, NULL, x'', x'02', x'', 0),
     (3, NULL, x'', x'03', x'', 0), (4, NULL, x'', x'04', x'', 0);
+PRAGMA user_version = 1;
 )";
+// The header's user version once the layout above is in place. A store laid out before opens
+// without a write transaction, so that a reader never waits for a writer to open it.
+constexpr int64_t laidOutVersion = 1;
 
 // A key and every key below it, then what goes with them.
 const char* const deleteSubtreeValues =
@@ -157,6 +161,7 @@ std::unique_ptr<RegistryStore> RegistryStore::openOnce(const std::filesystem::pa
 }
 
 RegistryStore::~RegistryStore() {
+    statements_.clear();
     sqlite3_close(database_);
 }
 
@@ -181,6 +186,12 @@ uint32_t RegistryStore::useWriteAheadLog() {
     return errorFromSqlite(execute(database_, "PRAGMA synchronous=FULL"));
 }
 
+// A store that cannot say is laid out again, which changes nothing where it was.
+bool RegistryStore::laidOut() {
+    SqliteStatement version(database_, "PRAGMA user_version");
+    return version.step() == SQLITE_ROW && version.integer(0) >= laidOutVersion;
+}
+
 uint32_t RegistryStore::prepare() {
     sqlite3_busy_timeout(database_, busyTimeoutMilliseconds);
     if (uint32_t error = checkIntegrity()) {
@@ -188,6 +199,9 @@ uint32_t RegistryStore::prepare() {
     }
     if (uint32_t error = useWriteAheadLog()) {
         return error;
+    }
+    if (laidOut()) {
+        return ERROR_SUCCESS;
     }
     Transaction transaction(database_);
     if (uint32_t error = transaction.begun()) {
@@ -200,7 +214,7 @@ uint32_t RegistryStore::prepare() {
 }
 
 uint32_t RegistryStore::checkKey(KeyId key) {
-    SqliteStatement find(database_, "SELECT 1 FROM registry_keys WHERE id = ?");
+    SqliteStatement find = statements_.get("SELECT 1 FROM registry_keys WHERE id = ?");
     int result = find.bind(1, key).step();
     if (result == SQLITE_DONE) {
         return ERROR_KEY_DELETED;
@@ -209,7 +223,8 @@ uint32_t RegistryStore::checkKey(KeyId key) {
 }
 
 uint32_t RegistryStore::childOf(KeyId parent, std::u16string_view name, KeyId& child) {
-    SqliteStatement find(database_, "SELECT id FROM registry_keys WHERE parent = ? AND folded = ?");
+    SqliteStatement find =
+        statements_.get("SELECT id FROM registry_keys WHERE parent = ? AND folded = ?");
     auto key = folded(name);
     int result = find.bind(1, parent).bind(2, key.data(), key.size()).step();
     if (result == SQLITE_ROW) {
@@ -221,9 +236,9 @@ uint32_t RegistryStore::childOf(KeyId parent, std::u16string_view name, KeyId& c
 
 uint32_t RegistryStore::insertChild(KeyId parent, std::u16string_view name,
                                     std::u16string_view className, KeyId& child) {
-    SqliteStatement insert(database_,
-                           "INSERT INTO registry_keys (parent, name, folded, class_name, written) "
-                           "VALUES (?, ?, ?, ?, ?)");
+    SqliteStatement insert =
+        statements_.get("INSERT INTO registry_keys (parent, name, folded, class_name, written) "
+                        "VALUES (?, ?, ?, ?, ?)");
     auto key = folded(name);
     insert.bind(1, parent).bind(2, name).bind(3, key.data(), key.size()).bind(4, className);
     if (uint32_t error = run(insert.bind(5, fileTimeNow()))) {
@@ -279,11 +294,11 @@ uint32_t RegistryStore::deleteKey(KeyId parent, const std::vector<std::u16string
     if (uint32_t error = openKey(parent, path, key)) {
         return error;
     }
-    SqliteStatement values(database_, deleteSubtreeValues);
+    SqliteStatement values = statements_.get(deleteSubtreeValues);
     if (uint32_t error = run(values.bind(1, key))) {
         return error;
     }
-    SqliteStatement keys(database_, deleteSubtreeKeys);
+    SqliteStatement keys = statements_.get(deleteSubtreeKeys);
     if (uint32_t error = run(keys.bind(1, key))) {
         return error;
     }
@@ -294,8 +309,8 @@ uint32_t RegistryStore::queryValue(KeyId key, std::u16string_view name, Registry
     if (uint32_t error = checkKey(key)) {
         return error;
     }
-    SqliteStatement find(database_, "SELECT name, type, data FROM registry_values "
-                                    "WHERE key = ? AND folded = ?");
+    SqliteStatement find = statements_.get("SELECT name, type, data FROM registry_values "
+                                           "WHERE key = ? AND folded = ?");
     auto folding = folded(name);
     int result = find.bind(1, key).bind(2, folding.data(), folding.size()).step();
     if (result != SQLITE_ROW) {
@@ -315,15 +330,16 @@ uint32_t RegistryStore::setValue(KeyId key, std::u16string_view name, uint32_t t
     if (uint32_t error = checkKey(key)) {
         return error;
     }
-    SqliteStatement upsert(database_, "INSERT INTO registry_values (key, name, folded, type, data) "
-                                      "VALUES (?, ?, ?, ?, ?) ON CONFLICT (key, folded) "
-                                      "DO UPDATE SET type = excluded.type, data = excluded.data");
+    SqliteStatement upsert =
+        statements_.get("INSERT INTO registry_values (key, name, folded, type, data) "
+                        "VALUES (?, ?, ?, ?, ?) ON CONFLICT (key, folded) "
+                        "DO UPDATE SET type = excluded.type, data = excluded.data");
     auto folding = folded(name);
     upsert.bind(1, key).bind(2, name).bind(3, folding.data(), folding.size());
     if (uint32_t error = run(upsert.bind(4, int64_t(type)).bind(5, data, size))) {
         return error;
     }
-    SqliteStatement touch(database_, "UPDATE registry_keys SET written = ? WHERE id = ?");
+    SqliteStatement touch = statements_.get("UPDATE registry_keys SET written = ? WHERE id = ?");
     if (uint32_t error = run(touch.bind(1, fileTimeNow()).bind(2, key))) {
         return error;
     }
@@ -338,7 +354,8 @@ uint32_t RegistryStore::deleteValue(KeyId key, std::u16string_view name) {
     if (uint32_t error = checkKey(key)) {
         return error;
     }
-    SqliteStatement remove(database_, "DELETE FROM registry_values WHERE key = ? AND folded = ?");
+    SqliteStatement remove =
+        statements_.get("DELETE FROM registry_values WHERE key = ? AND folded = ?");
     auto folding = folded(name);
     if (uint32_t error = run(remove.bind(1, key).bind(2, folding.data(), folding.size()))) {
         return error;
@@ -353,8 +370,8 @@ uint32_t RegistryStore::subkeyAt(KeyId key, uint32_t index, SubkeyEntry& subkey)
     if (uint32_t error = checkKey(key)) {
         return error;
     }
-    SqliteStatement find(database_, "SELECT name, class_name, written FROM registry_keys "
-                                    "WHERE parent = ? ORDER BY folded LIMIT 1 OFFSET ?");
+    SqliteStatement find = statements_.get("SELECT name, class_name, written FROM registry_keys "
+                                           "WHERE parent = ? ORDER BY folded LIMIT 1 OFFSET ?");
     int result = find.bind(1, key).bind(2, int64_t(index)).step();
     if (result != SQLITE_ROW) {
         return result == SQLITE_DONE ? ERROR_NO_MORE_ITEMS : errorFromSqlite(result);
@@ -367,8 +384,8 @@ uint32_t RegistryStore::valueAt(KeyId key, uint32_t index, RegistryValue& value)
     if (uint32_t error = checkKey(key)) {
         return error;
     }
-    SqliteStatement find(database_, "SELECT name, type, data FROM registry_values "
-                                    "WHERE key = ? ORDER BY folded LIMIT 1 OFFSET ?");
+    SqliteStatement find = statements_.get("SELECT name, type, data FROM registry_values "
+                                           "WHERE key = ? ORDER BY folded LIMIT 1 OFFSET ?");
     int result = find.bind(1, key).bind(2, int64_t(index)).step();
     if (result != SQLITE_ROW) {
         return result == SQLITE_DONE ? ERROR_NO_MORE_ITEMS : errorFromSqlite(result);

@@ -4,6 +4,8 @@
 // case. Every call answers with a platform error code.
 #pragma once
 
+#include "SqliteStatement.h"
+
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -65,15 +67,17 @@ public:
 private:
     static std::unique_ptr<RegistryStore> openOnce(const std::filesystem::path& file,
                                                    uint32_t& error);
-    explicit RegistryStore(sqlite3* database) : database_(database) {}
+    explicit RegistryStore(sqlite3* database) : database_(database), statements_(database) {}
     uint32_t prepare();
     uint32_t checkIntegrity();
     uint32_t useWriteAheadLog();
+    bool laidOut();
     uint32_t childOf(KeyId parent, std::u16string_view name, KeyId& child);
     uint32_t insertChild(KeyId parent, std::u16string_view name, std::u16string_view className,
                          KeyId& child);
 
     sqlite3* database_;
+    StatementCache statements_;
 };
 
 // The platform's error code for an SQLite result.

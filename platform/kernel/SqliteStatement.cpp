@@ -7,6 +7,45 @@ namespace wince::kernel {
 SqliteStatement::SqliteStatement(sqlite3* database, const char* sql)
     : status_(sqlite3_prepare_v2(database, sql, -1, &statement_, nullptr)) {}
 
+SqliteStatement::SqliteStatement(sqlite3_stmt* kept, bool& inUse)
+    : statement_(kept), status_(SQLITE_OK), inUse_(&inUse) {
+    inUse = true;
+}
+
+SqliteStatement::~SqliteStatement() {
+    if (!inUse_) {
+        sqlite3_finalize(statement_);
+        return;
+    }
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+    *inUse_ = false;
+}
+
+SqliteStatement StatementCache::get(const char* sql) {
+    auto found = kept_.find(sql);
+    if (found == kept_.end()) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v3(database_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement,
+                               nullptr) != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            return SqliteStatement(database_, sql); // carries the error of preparing
+        }
+        found = kept_.emplace(sql, Kept{statement, false}).first;
+    }
+    if (found->second.inUse) {
+        return SqliteStatement(database_, sql);
+    }
+    return SqliteStatement(found->second.statement, found->second.inUse);
+}
+
+void StatementCache::clear() {
+    for (auto& [sql, kept] : kept_) {
+        sqlite3_finalize(kept.statement);
+    }
+    kept_.clear();
+}
+
 SqliteStatement& SqliteStatement::bind(int index, int64_t value) {
     if (status_ == SQLITE_OK) {
         status_ = sqlite3_bind_int64(statement_, index, value);

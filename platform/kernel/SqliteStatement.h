@@ -1,5 +1,5 @@
-// A prepared SQLite statement that finalizes itself, with binding and reading of the few column
-// types the registry store uses.
+// A prepared SQLite statement that finalizes itself (or goes back to its cache), with binding and
+// reading of the few column types the registry store uses.
 #pragma once
 
 #include <sqlite3.h>
@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace wince::kernel {
@@ -14,7 +15,7 @@ namespace wince::kernel {
 class SqliteStatement {
 public:
     SqliteStatement(sqlite3* database, const char* sql);
-    ~SqliteStatement() { sqlite3_finalize(statement_); }
+    ~SqliteStatement();
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
@@ -35,8 +36,37 @@ public:
     std::vector<uint8_t> bytes(int column) const;
 
 private:
+    friend class StatementCache;
+    // Borrows a statement the cache keeps; it is made ready for its next use when this goes.
+    SqliteStatement(sqlite3_stmt* kept, bool& inUse);
+
     sqlite3_stmt* statement_ = nullptr;
     int status_;
+    bool* inUse_ = nullptr; // set while borrowed from a cache
+};
+
+// Statements of one connection prepared on their first use and kept for the next, since
+// preparing costs more than running the small queries most calls make. The SQL must live as
+// long as the cache (string literals): it is known by its address. Clear it before the
+// connection closes.
+class StatementCache {
+public:
+    explicit StatementCache(sqlite3* database) : database_(database) {}
+    ~StatementCache() { clear(); }
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
+    // A statement still in use when it is asked for again is prepared afresh for the new use.
+    SqliteStatement get(const char* sql);
+    void clear();
+
+private:
+    struct Kept {
+        sqlite3_stmt* statement;
+        bool inUse;
+    };
+    sqlite3* database_;
+    std::unordered_map<const char*, Kept> kept_;
 };
 
 } // namespace wince::kernel

@@ -2,6 +2,7 @@
 #include "RegistryFixture.h"
 #include "platform/kernel/Registry.h"
 
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,6 +121,51 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
         << "both writers made the same key, once";
     RegCloseKey(software);
     RegCloseKey(key);
+}
+
+// Opening the store only reads it, so a reader need not wait while another process is in the
+// middle of a change.
+TEST_F(RegistryTest, AStoreOpensForReadingWhileAnotherProcessHoldsTheWriteLock) {
+    HKEY key = create(HKEY_LOCAL_MACHINE, u"Held");
+    ASSERT_EQ(setDword(key, u"x", 7), ERROR_SUCCESS);
+    RegCloseKey(key);
+    wince::kernel::closeRegistry();
+    int locked[2], release[2];
+    ASSERT_EQ(pipe(locked), 0);
+    ASSERT_EQ(pipe(release), 0);
+    std::string file = (device.root() / "registry.db").string();
+    pid_t writer = runInChild([&] {
+        close(release[1]);
+        sqlite3* database = nullptr;
+        if (sqlite3_open(file.c_str(), &database) != SQLITE_OK ||
+            sqlite3_exec(database, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            return 1;
+        }
+        char signal = 1;
+        if (write(locked[1], &signal, 1) != 1) {
+            return 2;
+        }
+        // Held until the reader is done, or until the test process goes.
+        ssize_t ignored = read(release[0], &signal, 1);
+        (void)ignored;
+        sqlite3_exec(database, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(database);
+        return 0;
+    });
+    close(locked[1]);
+    close(release[0]);
+    char signal = 0;
+    bool held = read(locked[0], &signal, 1) == 1;
+    EXPECT_TRUE(held) << "the writer did not take the lock";
+    HKEY opened = nullptr;
+    if (held) {
+        EXPECT_EQ(openKey(HKEY_LOCAL_MACHINE, u"Held", &opened), ERROR_SUCCESS);
+        EXPECT_EQ(dword(opened, u"x"), 7u);
+        RegCloseKey(opened);
+    }
+    close(release[1]);
+    close(locked[0]);
+    EXPECT_EQ(exitCodeOf(writer), 0);
 }
 
 TEST_F(RegistryTest, ADamagedStoreGivesBadDatabaseAndIsLeftAsItWas) {
