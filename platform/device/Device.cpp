@@ -1,6 +1,7 @@
 #include "Device.h"
 
 #include "HomeScreen.h"
+#include "HostFile.h"
 
 #include "platform/kernel/Unicode.h"
 
@@ -95,21 +96,15 @@ Device* Device::attach(const AttachOptions& options, std::string* error) {
         return nullptr;
     }
     if (options.scriptFile) {
-        FILE* file = fopen(options.scriptFile->c_str(), "rb");
-        if (!file) {
+        std::optional<std::string> text = readHostFile(*options.scriptFile);
+        if (!text) {
             if (error) {
                 *error = "cannot read script " + options.scriptFile->string();
             }
             return nullptr;
         }
-        std::string text;
-        char buffer[4096];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0;) {
-            text.append(buffer, n);
-        }
-        fclose(file);
         std::string parseError;
-        auto commands = parseScript(text, &parseError);
+        auto commands = parseScript(*text, &parseError);
         if (!commands) {
             if (error) {
                 *error = options.scriptFile->string() + ": " + parseError;

@@ -1,10 +1,10 @@
 #include "DeviceConfig.h"
 
+#include "HostFile.h"
 #include "Json.h"
 
 #include <charconv>
 #include <fstream>
-#include <sstream>
 
 namespace wince::device {
 
@@ -46,17 +46,15 @@ std::optional<DeviceConfig> DeviceConfig::fromPreset(std::string_view preset) {
 
 std::optional<DeviceConfig> DeviceConfig::load(const std::filesystem::path& file,
                                                std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::optional<std::string> text = readHostFile(file);
+    if (!text) {
         if (error) {
             *error = "cannot read " + file.string();
         }
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::string parseError;
-    auto json = JsonValue::parse(text.str(), &parseError);
+    auto json = JsonValue::parse(*text, &parseError);
     if (!json || !json->isObject()) {
         if (error) {
             *error = file.string() + ": " + (json ? "not an object" : parseError);

@@ -1,5 +1,7 @@
 #include "HomeScreen.h"
 
+#include "HostFile.h"
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -43,14 +45,13 @@ size_t pixelBytes(const Screen& screen) {
 }
 
 bool readCache(Screen& screen, const fs::path& cache, const CacheHeader& expected) {
-    std::ifstream in(cache, std::ios::binary);
+    HostFileReader in(cache);
     CacheHeader found{};
-    if (!in.read(reinterpret_cast<char*>(&found), sizeof found) ||
+    if (!in.isOpen() || !in.readExactly(&found, sizeof found) ||
         memcmp(&found, &expected, sizeof found) != 0) {
         return false;
     }
-    return bool(
-        in.read(reinterpret_cast<char*>(screen.pixels()), std::streamsize(pixelBytes(screen))));
+    return in.readExactly(screen.pixels(), pixelBytes(screen));
 }
 
 // Written beside and renamed into place, so that a reader never sees half a cache; a device
