@@ -35,7 +35,9 @@ std::vector<FontFileEntry> listFontFiles() {
     KeepLastError keep;
     std::vector<FontFileEntry> files;
     WIN32_FIND_DATAW found{};
-    std::u16string pattern = std::u16string(fontFolder) + u"*";
+    // Every font extension has a t in the middle, so the search describes only names that may
+    // be fonts, not the whole folder.
+    std::u16string pattern = std::u16string(fontFolder) + u"*.?t?";
     HANDLE search = FindFirstFileW(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         return files;
