@@ -136,9 +136,8 @@ uint32_t errorFromSqlite(int result) {
 
 std::unique_ptr<RegistryStore> RegistryStore::open(const std::filesystem::path& file,
                                                    uint32_t& error) {
-    // Processes that open a new store at the same moment race to lay it out, and switching it
-    // to write-ahead logging needs the whole file to itself: the loser finds it busy and tries
-    // again until the busy timeout.
+    // Processes that open a new store at the same moment race to lay it out: the loser finds
+    // it busy and tries again until the busy timeout.
     auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMilliseconds);
     for (;;) {
@@ -176,13 +175,21 @@ uint32_t RegistryStore::checkIntegrity() {
     return check.plainText(0) == "ok" ? ERROR_SUCCESS : ERROR_BADDB;
 }
 
-// Write-ahead logging lets readers and one writer work at once; a full sync on every commit
-// keeps each change once it is made.
-uint32_t RegistryStore::useWriteAheadLog() {
-    SqliteStatement wal(database_, "PRAGMA journal_mode=WAL");
-    if (wal.step() != SQLITE_ROW) {
-        return errorFromSqlite(wal.status());
+// A rollback journal rather than a write-ahead log: readers still work beside a writer until
+// it commits, and opening the store to read makes no files (setting up the log's two files and
+// its index cost more than all the rest of opening). A store an earlier version left in
+// write-ahead mode is switched once no other process has it open, and used as it is until
+// then. A full sync on every commit keeps each change once it is made.
+uint32_t RegistryStore::useRollbackJournal() {
+    sqlite3_busy_timeout(database_, 0); // the switch is tried, never waited for
+    {
+        SqliteStatement journal(database_, "PRAGMA journal_mode=DELETE");
+        int result = journal.step();
+        if (result != SQLITE_ROW && (result & 0xFF) != SQLITE_BUSY) {
+            return errorFromSqlite(result);
+        }
     }
+    sqlite3_busy_timeout(database_, busyTimeoutMilliseconds);
     return errorFromSqlite(execute(database_, "PRAGMA synchronous=FULL"));
 }
 
@@ -197,7 +204,7 @@ uint32_t RegistryStore::prepare() {
     if (uint32_t error = checkIntegrity()) {
         return error;
     }
-    if (uint32_t error = useWriteAheadLog()) {
+    if (uint32_t error = useRollbackJournal()) {
         return error;
     }
     if (laidOut()) {

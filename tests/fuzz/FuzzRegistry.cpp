@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     wince::kernel::closeRegistry();
     auto file = device->root() / "registry.db";
-    for (auto suffix : {"", "-wal", "-shm"}) {
+    for (auto suffix : {"", "-journal", "-wal", "-shm"}) {
         fs::remove(file.string() + suffix);
     }
     std::string original(reinterpret_cast<const char*>(data), size);

@@ -168,6 +168,82 @@ TEST_F(RegistryTest, AStoreOpensForReadingWhileAnotherProcessHoldsTheWriteLock) 
     EXPECT_EQ(exitCodeOf(writer), 0);
 }
 
+// Earlier versions kept the store in write-ahead mode. Such a store works as it is while
+// another process has it open, and is switched to a rollback journal by the next open after.
+TEST_F(RegistryTest, AStoreInWriteAheadModeKeepsWorkingAndIsSwitchedWhenNoOneElseHasItOpen) {
+    HKEY key = create(HKEY_LOCAL_MACHINE, u"Old");
+    ASSERT_EQ(setDword(key, u"x", 5), ERROR_SUCCESS);
+    RegCloseKey(key);
+    wince::kernel::closeRegistry();
+    std::string file = (device.root() / "registry.db").string();
+    auto journalMode = [&] {
+        sqlite3* database = nullptr;
+        sqlite3_open(file.c_str(), &database);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(database, "PRAGMA journal_mode", -1, &statement, nullptr);
+        std::string mode = sqlite3_step(statement) == SQLITE_ROW
+                               ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))
+                               : "";
+        sqlite3_finalize(statement);
+        sqlite3_close(database);
+        return mode;
+    };
+    {
+        sqlite3* database = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &database), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(database, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(database);
+    }
+    ASSERT_EQ(journalMode(), "wal");
+
+    int opened[2], release[2];
+    ASSERT_EQ(pipe(opened), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t reader = runInChild([&] {
+        close(release[1]);
+        sqlite3* database = nullptr;
+        if (sqlite3_open(file.c_str(), &database) != SQLITE_OK ||
+            sqlite3_exec(database, "SELECT count(*) FROM registry_keys", nullptr, nullptr,
+                         nullptr) != SQLITE_OK) {
+            return 1;
+        }
+        char signal = 1;
+        if (write(opened[1], &signal, 1) != 1) {
+            return 2;
+        }
+        ssize_t ignored = read(release[0], &signal, 1); // open until the test is done with it
+        (void)ignored;
+        sqlite3_close(database);
+        return 0;
+    });
+    close(opened[1]);
+    close(release[0]);
+    char signal = 0;
+    bool held = read(opened[0], &signal, 1) == 1;
+    EXPECT_TRUE(held) << "the other process did not open the store";
+    if (held) {
+        HKEY old = nullptr;
+        EXPECT_EQ(openKey(HKEY_LOCAL_MACHINE, u"Old", &old), ERROR_SUCCESS);
+        EXPECT_EQ(dword(old, u"x"), 5u);
+        EXPECT_EQ(setDword(old, u"x", 6), ERROR_SUCCESS);
+        RegCloseKey(old);
+        wince::kernel::closeRegistry();
+        EXPECT_EQ(journalMode(), "wal") << "switched while another process had it open";
+    }
+    close(release[1]);
+    close(opened[0]);
+    EXPECT_EQ(exitCodeOf(reader), 0);
+
+    HKEY old = nullptr;
+    EXPECT_EQ(openKey(HKEY_LOCAL_MACHINE, u"Old", &old), ERROR_SUCCESS);
+    EXPECT_EQ(dword(old, u"x"), 6u);
+    RegCloseKey(old);
+    wince::kernel::closeRegistry();
+    EXPECT_EQ(journalMode(), "delete");
+    EXPECT_FALSE(fs::exists(device.root() / "registry.db-wal"));
+}
+
 TEST_F(RegistryTest, ADamagedStoreGivesBadDatabaseAndIsLeftAsItWas) {
     HKEY key = create(HKEY_LOCAL_MACHINE, u"Before");
     ASSERT_EQ(setDword(key, u"x", 1), ERROR_SUCCESS);
@@ -187,8 +263,7 @@ TEST_F(RegistryTest, ADamagedStoreGivesBadDatabaseAndIsLeftAsItWas) {
     };
     for (const auto& bytes : cases) {
         wince::kernel::closeRegistry();
-        fs::remove(device.root() / "registry.db-wal");
-        fs::remove(device.root() / "registry.db-shm");
+        fs::remove(device.root() / "registry.db-journal");
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
         HKEY opened = nullptr;
         LONG error = openKey(HKEY_LOCAL_MACHINE, u"Before", &opened);
