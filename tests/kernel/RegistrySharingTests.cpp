@@ -57,6 +57,57 @@ int writeMany(char16_t writer) {
     return 0;
 }
 
+// Another process that opens the store with SQLite itself, runs one statement (taking the
+// write lock, say) and keeps the store so until it is finished.
+class OtherProcess {
+public:
+    OtherProcess(const std::string& file, const char* sql) {
+        if (pipe(ready_) != 0 || pipe(release_) != 0) {
+            return;
+        }
+        child_ = runInChild([&] {
+            close(release_[1]);
+            sqlite3* database = nullptr;
+            if (sqlite3_open(file.c_str(), &database) != SQLITE_OK ||
+                sqlite3_exec(database, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+                return 1;
+            }
+            char signal = 1;
+            if (write(ready_[1], &signal, 1) != 1) {
+                return 2;
+            }
+            ssize_t ignored = read(release_[0], &signal, 1); // also ends when the test goes
+            (void)ignored;
+            sqlite3_close(database);
+            return 0;
+        });
+        close(ready_[1]);
+        close(release_[0]);
+        char signal = 0;
+        holding_ = read(ready_[0], &signal, 1) == 1;
+    }
+    ~OtherProcess() { finish(); }
+
+    bool holding() const { return holding_; }
+    // Lets the other process close the store and end; its exit code (0: it did all it should).
+    int finish() {
+        if (child_ > 0) {
+            close(release_[1]);
+            close(ready_[0]);
+            exitCode_ = exitCodeOf(child_);
+            child_ = -1;
+        }
+        return exitCode_;
+    }
+
+private:
+    int ready_[2] = {-1, -1};
+    int release_[2] = {-1, -1};
+    pid_t child_ = -1;
+    bool holding_ = false;
+    int exitCode_ = -1;
+};
+
 std::string bytesOf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -130,42 +181,13 @@ TEST_F(RegistryTest, AStoreOpensForReadingWhileAnotherProcessHoldsTheWriteLock) 
     ASSERT_EQ(setDword(key, u"x", 7), ERROR_SUCCESS);
     RegCloseKey(key);
     wince::kernel::closeRegistry();
-    int locked[2], release[2];
-    ASSERT_EQ(pipe(locked), 0);
-    ASSERT_EQ(pipe(release), 0);
-    std::string file = (device.root() / "registry.db").string();
-    pid_t writer = runInChild([&] {
-        close(release[1]);
-        sqlite3* database = nullptr;
-        if (sqlite3_open(file.c_str(), &database) != SQLITE_OK ||
-            sqlite3_exec(database, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            return 1;
-        }
-        char signal = 1;
-        if (write(locked[1], &signal, 1) != 1) {
-            return 2;
-        }
-        // Held until the reader is done, or until the test process goes.
-        ssize_t ignored = read(release[0], &signal, 1);
-        (void)ignored;
-        sqlite3_exec(database, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(database);
-        return 0;
-    });
-    close(locked[1]);
-    close(release[0]);
-    char signal = 0;
-    bool held = read(locked[0], &signal, 1) == 1;
-    EXPECT_TRUE(held) << "the writer did not take the lock";
+    OtherProcess writer((device.root() / "registry.db").string(), "BEGIN IMMEDIATE");
+    ASSERT_TRUE(writer.holding()) << "the other process did not take the write lock";
     HKEY opened = nullptr;
-    if (held) {
-        EXPECT_EQ(openKey(HKEY_LOCAL_MACHINE, u"Held", &opened), ERROR_SUCCESS);
-        EXPECT_EQ(dword(opened, u"x"), 7u);
-        RegCloseKey(opened);
-    }
-    close(release[1]);
-    close(locked[0]);
-    EXPECT_EQ(exitCodeOf(writer), 0);
+    EXPECT_EQ(openKey(HKEY_LOCAL_MACHINE, u"Held", &opened), ERROR_SUCCESS);
+    EXPECT_EQ(dword(opened, u"x"), 7u);
+    RegCloseKey(opened);
+    EXPECT_EQ(writer.finish(), 0);
 }
 
 // Earlier versions kept the store in write-ahead mode. Such a store works as it is while
@@ -197,32 +219,9 @@ TEST_F(RegistryTest, AStoreInWriteAheadModeKeepsWorkingAndIsSwitchedWhenNoOneEls
     }
     ASSERT_EQ(journalMode(), "wal");
 
-    int opened[2], release[2];
-    ASSERT_EQ(pipe(opened), 0);
-    ASSERT_EQ(pipe(release), 0);
-    pid_t reader = runInChild([&] {
-        close(release[1]);
-        sqlite3* database = nullptr;
-        if (sqlite3_open(file.c_str(), &database) != SQLITE_OK ||
-            sqlite3_exec(database, "SELECT count(*) FROM registry_keys", nullptr, nullptr,
-                         nullptr) != SQLITE_OK) {
-            return 1;
-        }
-        char signal = 1;
-        if (write(opened[1], &signal, 1) != 1) {
-            return 2;
-        }
-        ssize_t ignored = read(release[0], &signal, 1); // open until the test is done with it
-        (void)ignored;
-        sqlite3_close(database);
-        return 0;
-    });
-    close(opened[1]);
-    close(release[0]);
-    char signal = 0;
-    bool held = read(opened[0], &signal, 1) == 1;
-    EXPECT_TRUE(held) << "the other process did not open the store";
-    if (held) {
+    {
+        OtherProcess reader(file, "SELECT count(*) FROM registry_keys");
+        ASSERT_TRUE(reader.holding()) << "the other process did not open the store";
         HKEY old = nullptr;
         EXPECT_EQ(openKey(HKEY_LOCAL_MACHINE, u"Old", &old), ERROR_SUCCESS);
         EXPECT_EQ(dword(old, u"x"), 5u);
@@ -230,10 +229,8 @@ TEST_F(RegistryTest, AStoreInWriteAheadModeKeepsWorkingAndIsSwitchedWhenNoOneEls
         RegCloseKey(old);
         wince::kernel::closeRegistry();
         EXPECT_EQ(journalMode(), "wal") << "switched while another process had it open";
+        EXPECT_EQ(reader.finish(), 0);
     }
-    close(release[1]);
-    close(opened[0]);
-    EXPECT_EQ(exitCodeOf(reader), 0);
 
     HKEY old = nullptr;
     EXPECT_EQ(openKey(HKEY_LOCAL_MACHINE, u"Old", &old), ERROR_SUCCESS);
