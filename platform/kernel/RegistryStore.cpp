@@ -36,10 +36,9 @@ CREATE TABLE IF NOT EXISTS registry_values (
 INSERT OR IGNORE INTO registry_keys (id, parent, name, folded, class_name, written) VALUES
     (1, NULL, x'', x'01', x'', 0), (2, NULL, x'', x'02', x'', 0),
     (3, NULL, x'', x'03', x'', 0), (4, NULL, x'', x'04', x'', 0);
-PRAGMA user_version = 1;
 )";
-// The header's user version once the layout above is in place. A store laid out before opens
-// without a write transaction, so that a reader never waits for a writer to open it.
+// The header's user version of a store this version laid out: opening it needs no write
+// transaction, so that a reader never waits for a writer to open it.
 constexpr int64_t laidOutVersion = 1;
 
 // A key and every key below it, then what goes with them.
@@ -175,49 +174,51 @@ uint32_t RegistryStore::checkIntegrity() {
     return check.plainText(0) == "ok" ? ERROR_SUCCESS : ERROR_BADDB;
 }
 
-// A rollback journal rather than a write-ahead log: readers still work beside a writer until
-// it commits, and opening the store to read makes no files (setting up the log's two files and
-// its index cost more than all the rest of opening). A store an earlier version left in
-// write-ahead mode is switched once no other process has it open, and used as it is until
-// then. A full sync on every commit keeps each change once it is made.
-uint32_t RegistryStore::useRollbackJournal() {
-    sqlite3_busy_timeout(database_, 0); // the switch is tried, never waited for
-    {
-        SqliteStatement journal(database_, "PRAGMA journal_mode=DELETE");
-        int result = journal.step();
-        if (result != SQLITE_ROW && (result & 0xFF) != SQLITE_BUSY) {
-            return errorFromSqlite(result);
-        }
-    }
-    sqlite3_busy_timeout(database_, busyTimeoutMilliseconds);
-    return errorFromSqlite(execute(database_, "PRAGMA synchronous=FULL"));
-}
-
-// A store that cannot say is laid out again, which changes nothing where it was.
 bool RegistryStore::laidOut() {
     SqliteStatement version(database_, "PRAGMA user_version");
     return version.step() == SQLITE_ROW && version.integer(0) >= laidOutVersion;
 }
 
+// An empty store gets the layout and the mark. One that holds anything without the mark (made
+// by an earlier version) has its layout made sure of, which changes nothing where it is whole:
+// opening never writes to a store that holds anything, so a damage that only shows later
+// finds the store as it was.
+uint32_t RegistryStore::layOut() {
+    Transaction transaction(database_);
+    if (uint32_t error = transaction.begun()) {
+        return error;
+    }
+    bool empty = false;
+    {
+        SqliteStatement objects(database_, "SELECT count(*) FROM sqlite_schema");
+        if (objects.step() != SQLITE_ROW) {
+            return errorFromSqlite(objects.status());
+        }
+        empty = objects.integer(0) == 0;
+    }
+    if (int result = execute(database_, schema)) {
+        return errorFromSqlite(result);
+    }
+    if (empty) {
+        if (int result = execute(database_, "PRAGMA user_version = 1")) {
+            return errorFromSqlite(result);
+        }
+    }
+    return transaction.commit();
+}
+
+// SQLite's own rollback journal (a store an earlier version left in write-ahead mode stays in
+// it) with a full sync on every commit, which keeps each change once it is made. Readers work
+// beside a writer until it commits; a start that only reads makes no files.
 uint32_t RegistryStore::prepare() {
     sqlite3_busy_timeout(database_, busyTimeoutMilliseconds);
     if (uint32_t error = checkIntegrity()) {
         return error;
     }
-    if (uint32_t error = useRollbackJournal()) {
-        return error;
-    }
-    if (laidOut()) {
-        return ERROR_SUCCESS;
-    }
-    Transaction transaction(database_);
-    if (uint32_t error = transaction.begun()) {
-        return error;
-    }
-    if (int result = execute(database_, schema)) {
+    if (int result = execute(database_, "PRAGMA synchronous=FULL")) {
         return errorFromSqlite(result);
     }
-    return transaction.commit();
+    return laidOut() ? ERROR_SUCCESS : layOut();
 }
 
 uint32_t RegistryStore::checkKey(KeyId key) {

@@ -70,8 +70,8 @@ private:
     explicit RegistryStore(sqlite3* database) : database_(database), statements_(database) {}
     uint32_t prepare();
     uint32_t checkIntegrity();
-    uint32_t useRollbackJournal();
     bool laidOut();
+    uint32_t layOut();
     uint32_t childOf(KeyId parent, std::u16string_view name, KeyId& child);
     uint32_t insertChild(KeyId parent, std::u16string_view name, std::u16string_view className,
                          KeyId& child);

@@ -190,55 +190,38 @@ TEST_F(RegistryTest, AStoreOpensForReadingWhileAnotherProcessHoldsTheWriteLock) 
     EXPECT_EQ(writer.finish(), 0);
 }
 
-// Earlier versions kept the store in write-ahead mode. Such a store works as it is while
-// another process has it open, and is switched to a rollback journal by the next open after.
-TEST_F(RegistryTest, AStoreInWriteAheadModeKeepsWorkingAndIsSwitchedWhenNoOneElseHasItOpen) {
+// Earlier versions kept the store in write-ahead mode and did not mark its layout. Such a store
+// works as it is, beside another process that has it open too, and opening it writes nothing.
+TEST_F(RegistryTest, AStoreOfAnEarlierVersionWorksAsItIsAndOpeningItWritesNothing) {
     HKEY key = create(HKEY_LOCAL_MACHINE, u"Old");
     ASSERT_EQ(setDword(key, u"x", 5), ERROR_SUCCESS);
     RegCloseKey(key);
     wince::kernel::closeRegistry();
-    std::string file = (device.root() / "registry.db").string();
-    auto journalMode = [&] {
-        sqlite3* database = nullptr;
-        sqlite3_open(file.c_str(), &database);
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(database, "PRAGMA journal_mode", -1, &statement, nullptr);
-        std::string mode = sqlite3_step(statement) == SQLITE_ROW
-                               ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))
-                               : "";
-        sqlite3_finalize(statement);
-        sqlite3_close(database);
-        return mode;
-    };
+    auto file = device.root() / "registry.db";
     {
         sqlite3* database = nullptr;
         ASSERT_EQ(sqlite3_open(file.c_str(), &database), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(database, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr),
+        EXPECT_EQ(sqlite3_exec(database, "PRAGMA journal_mode=WAL; PRAGMA user_version=0", nullptr,
+                               nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_close(database);
     }
-    ASSERT_EQ(journalMode(), "wal");
+    std::string before = bytesOf(file);
 
-    {
-        OtherProcess reader(file, "SELECT count(*) FROM registry_keys");
-        ASSERT_TRUE(reader.holding()) << "the other process did not open the store";
-        HKEY old = nullptr;
-        EXPECT_EQ(openKey(HKEY_LOCAL_MACHINE, u"Old", &old), ERROR_SUCCESS);
-        EXPECT_EQ(dword(old, u"x"), 5u);
-        EXPECT_EQ(setDword(old, u"x", 6), ERROR_SUCCESS);
-        RegCloseKey(old);
-        wince::kernel::closeRegistry();
-        EXPECT_EQ(journalMode(), "wal") << "switched while another process had it open";
-        EXPECT_EQ(reader.finish(), 0);
-    }
-
+    OtherProcess reader(file.string(), "SELECT count(*) FROM registry_keys");
+    ASSERT_TRUE(reader.holding()) << "the other process did not open the store";
     HKEY old = nullptr;
     EXPECT_EQ(openKey(HKEY_LOCAL_MACHINE, u"Old", &old), ERROR_SUCCESS);
-    EXPECT_EQ(dword(old, u"x"), 6u);
+    EXPECT_EQ(dword(old, u"x"), 5u);
     RegCloseKey(old);
     wince::kernel::closeRegistry();
-    EXPECT_EQ(journalMode(), "delete");
-    EXPECT_FALSE(fs::exists(device.root() / "registry.db-wal"));
+    EXPECT_EQ(bytesOf(file), before) << "opening the store changed it";
+
+    old = create(HKEY_LOCAL_MACHINE, u"Old");
+    EXPECT_EQ(setDword(old, u"x", 6), ERROR_SUCCESS);
+    EXPECT_EQ(dword(old, u"x"), 6u);
+    RegCloseKey(old);
+    EXPECT_EQ(reader.finish(), 0);
 }
 
 TEST_F(RegistryTest, ADamagedStoreGivesBadDatabaseAndIsLeftAsItWas) {
