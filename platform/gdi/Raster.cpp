@@ -79,8 +79,43 @@ void convertSixteenBitRows(const PixelBuffer& target, const RECT& rect, const Pi
     }
 }
 
+// Colour to monochrome from 16-bit rows, as the masks of text and images are made: eight pixels
+// to a byte where the rectangle covers whole bytes.
+void sixteenBitRowsToMono(const PixelBuffer& target, const RECT& rect, const PixelBuffer& source,
+                          POINT origin, const MonoRule& rule) {
+    auto bits = uint16_t(colorBits(source.format));
+    auto key = uint16_t(pixelOf(source.format, rule.sourceBackground) & bits);
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        const uint8_t* from = source.row(origin.y + y - rect.top);
+        uint8_t* to = target.row(y);
+        auto marked = [&](int x) {
+            uint16_t pixel;
+            std::memcpy(&pixel, from + 2 * (origin.x + x - rect.left), 2);
+            return (pixel & bits) == key;
+        };
+        int x = rect.left;
+        for (; x < rect.right && (x & 7) != 0; ++x) {
+            setMonoBit(to, x, marked(x));
+        }
+        for (; x + 8 <= rect.right; x += 8) {
+            uint8_t byte = 0;
+            for (int i = 0; i < 8; ++i) {
+                byte = uint8_t(byte << 1 | uint8_t(marked(x + i)));
+            }
+            to[x >> 3] = byte;
+        }
+        for (; x < rect.right; ++x) {
+            setMonoBit(to, x, marked(x));
+        }
+    }
+}
+
 void convertPixels(const PixelBuffer& target, const RECT& rect, const PixelBuffer& source,
                    POINT origin, const MonoRule& rule) {
+    if (target.format == PixelFormat::Mono && isSixteenBit(source.format)) {
+        sixteenBitRowsToMono(target, rect, source, origin, rule);
+        return;
+    }
     Converter convert(source.format, target.format, rule);
     for (int y = rect.top; y < rect.bottom; ++y) {
         const uint8_t* from = source.row(origin.y + y - rect.top);

@@ -264,6 +264,53 @@ TEST(Pixels, ColourToMonochromeMarksTheSourceBackgroundColour) {
     }
 }
 
+// Masks are made a byte of eight pixels at a time where they can be: rectangles that start and
+// end inside a byte must keep the bits around them, from either 16-bit layout (5-5-5 ignores
+// its top bit).
+TEST(Pixels, ColourToMonochromeKeepsTheBitsAroundTheRectangle) {
+    TestDevice device;
+    const int width = 40, height = 2;
+    for (Layout layout : {Layout::Rgb555, Layout::Rgb565}) {
+        const uint16_t key = layout == Layout::Rgb565 ? 0xF81F : 0x7C1F; // magenta
+        Canvas source(width, height, layout);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                bool marked = (x * 7 + y * 3) % 5 < 2;
+                uint16_t other = uint16_t(key ^ (1 << (x % 15)));
+                uint16_t pixel = marked ? key : other;
+                if (layout == Layout::Rgb555 && x % 3 == 0) {
+                    pixel |= 0x8000; // not colour, so it plays no part
+                }
+                source.set(x, y, pixel);
+            }
+        }
+        SetBkColor(source.hdc(), RGB(255, 0, 255));
+        const struct {
+            int left, count, from;
+        } cases[] = {{0, 40, 0}, {3, 2, 5}, {5, 11, 0}, {8, 16, 1}, {1, 30, 9}, {7, 1, 0}};
+        for (const auto& shape : cases) {
+            MonoCanvas mask(width, height);
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    mask.setBit(x, y, (x + y) % 2 == 0);
+                }
+            }
+            ASSERT_TRUE(BitBlt(mask.hdc(), shape.left, 0, shape.count, height, source.hdc(),
+                               shape.from, 0, SRCCOPY));
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    bool inside = x >= shape.left && x < shape.left + shape.count;
+                    uint32_t pixel = inside ? source.at(shape.from + x - shape.left, y) : 0;
+                    uint32_t colour = layout == Layout::Rgb555 ? pixel & 0x7FFF : pixel;
+                    bool expected = inside ? colour == key : (x + y) % 2 == 0;
+                    EXPECT_EQ(mask.bit(x, y), expected) << "left " << shape.left << " count "
+                                                        << shape.count << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(Pixels, MonochromeToColourTakesTheTargetsTextAndBackground) {
     TestDevice device;
     MonoCanvas mask(4, 1);
