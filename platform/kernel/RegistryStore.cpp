@@ -271,6 +271,11 @@ uint32_t RegistryStore::openKey(KeyId parent, const std::vector<std::u16string>&
 
 uint32_t RegistryStore::createKey(KeyId parent, const std::vector<std::u16string>& path,
                                   std::u16string_view className, KeyId& key, bool& created) {
+    // A key that is there already is only opened, without waiting for the write lock.
+    if (openKey(parent, path, key) == ERROR_SUCCESS) {
+        created = false;
+        return ERROR_SUCCESS;
+    }
     Transaction transaction(database_);
     if (uint32_t error = transaction.begun()) {
         return error;

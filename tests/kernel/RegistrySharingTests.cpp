@@ -174,9 +174,9 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
     RegCloseKey(key);
 }
 
-// Opening the store only reads it, so a reader need not wait while another process is in the
-// middle of a change.
-TEST_F(RegistryTest, AStoreOpensForReadingWhileAnotherProcessHoldsTheWriteLock) {
+// Opening the store and its keys only reads it, so a reader need not wait while another process
+// is in the middle of a change.
+TEST_F(RegistryTest, ReadersNeedNotWaitWhileAnotherProcessHoldsTheWriteLock) {
     HKEY key = create(HKEY_LOCAL_MACHINE, u"Held");
     ASSERT_EQ(setDword(key, u"x", 7), ERROR_SUCCESS);
     RegCloseKey(key);
@@ -187,6 +187,10 @@ TEST_F(RegistryTest, AStoreOpensForReadingWhileAnotherProcessHoldsTheWriteLock) 
     EXPECT_EQ(openKey(HKEY_LOCAL_MACHINE, u"Held", &opened), ERROR_SUCCESS);
     EXPECT_EQ(dword(opened, u"x"), 7u);
     RegCloseKey(opened);
+    DWORD disposition = 0;
+    HKEY existing = create(HKEY_LOCAL_MACHINE, u"Held", &disposition);
+    EXPECT_EQ(disposition, DWORD(REG_OPENED_EXISTING_KEY));
+    RegCloseKey(existing);
     EXPECT_EQ(writer.finish(), 0);
 }
 
