@@ -36,6 +36,7 @@ CREATE TABLE IF NOT EXISTS registry_values (
 INSERT OR IGNORE INTO registry_keys (id, parent, name, folded, class_name, written) VALUES
     (1, NULL, x'', x'01', x'', 0), (2, NULL, x'', x'02', x'', 0),
     (3, NULL, x'', x'03', x'', 0), (4, NULL, x'', x'04', x'', 0);
+PRAGMA user_version = 1;
 )";
 // The header's user version of a store this version laid out: opening it needs no write
 // transaction, so that a reader never waits for a writer to open it.
@@ -179,32 +180,39 @@ bool RegistryStore::laidOut() {
     return version.step() == SQLITE_ROW && version.integer(0) >= laidOutVersion;
 }
 
-// An empty store gets the layout and the mark. One that holds anything without the mark (made
-// by an earlier version) has its layout made sure of, which changes nothing where it is whole:
-// opening never writes to a store that holds anything, so a damage that only shows later
-// finds the store as it was.
+// An empty store gets the layout and the mark. One that holds anything without the mark (an
+// earlier version's) must hold the layout already: it is read, never written, and without the
+// layout it is damaged or no registry at all, and stays as it is.
 uint32_t RegistryStore::layOut() {
-    Transaction transaction(database_);
-    if (uint32_t error = transaction.begun()) {
-        return error;
-    }
-    bool empty = false;
     {
         SqliteStatement objects(database_, "SELECT count(*) FROM sqlite_schema");
         if (objects.step() != SQLITE_ROW) {
             return errorFromSqlite(objects.status());
         }
-        empty = objects.integer(0) == 0;
+        if (objects.integer(0) != 0) {
+            return holdsLayout() ? ERROR_SUCCESS : ERROR_BADDB;
+        }
+    }
+    Transaction transaction(database_);
+    if (uint32_t error = transaction.begun()) {
+        return error;
     }
     if (int result = execute(database_, schema)) {
         return errorFromSqlite(result);
     }
-    if (empty) {
-        if (int result = execute(database_, "PRAGMA user_version = 1")) {
-            return errorFromSqlite(result);
-        }
-    }
     return transaction.commit();
+}
+
+// Both tables and the four root keys.
+bool RegistryStore::holdsLayout() {
+    SqliteStatement tables(database_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' "
+                                      "AND name IN ('registry_keys', 'registry_values')");
+    if (tables.step() != SQLITE_ROW || tables.integer(0) != 2) {
+        return false;
+    }
+    SqliteStatement roots(database_, "SELECT count(*) FROM registry_keys "
+                                     "WHERE id BETWEEN 1 AND 4 AND parent IS NULL");
+    return roots.step() == SQLITE_ROW && roots.integer(0) == 4;
 }
 
 // SQLite's own rollback journal (a store an earlier version left in write-ahead mode stays in

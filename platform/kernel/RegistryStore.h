@@ -72,6 +72,7 @@ private:
     uint32_t checkIntegrity();
     bool laidOut();
     uint32_t layOut();
+    bool holdsLayout();
     uint32_t childOf(KeyId parent, std::u16string_view name, KeyId& child);
     uint32_t insertChild(KeyId parent, std::u16string_view name, std::u16string_view className,
                          KeyId& child);

@@ -240,10 +240,20 @@ TEST_F(RegistryTest, ADamagedStoreGivesBadDatabaseAndIsLeftAsItWas) {
     std::string pageDamaged = valid;
     for (size_t i = 4096; i < pageDamaged.size(); i += 7)
         pageDamaged[i] = char(i * 31);
+    auto otherFile = device.root() / "other.db";
+    {
+        sqlite3* database = nullptr;
+        ASSERT_EQ(sqlite3_open(otherFile.c_str(), &database), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(database, "CREATE TABLE other (x); INSERT INTO other VALUES (1)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(database);
+    }
     const std::string cases[] = {
         std::string(5000, '\x5a'), // not a database at all
         valid.substr(0, 100) + std::string(3996, '\xff') + valid.substr(4096), // a broken header
         pageDamaged,                                                           // broken pages
+        bytesOf(otherFile), // a whole database, but not the registry's layout
     };
     for (const auto& bytes : cases) {
         wince::kernel::closeRegistry();
