@@ -2,13 +2,12 @@
 
 #include "FontFiles.h"
 #include "platform/device/Device.h"
+#include "platform/device/HostFile.h"
 #include "platform/kernel/Unicode.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 namespace wince::gdi {
@@ -137,9 +136,8 @@ bool loadFace(CachedFile& file) {
 // The simulator's own copy of the system font, for a device whose \Windows lacks it.
 std::shared_ptr<FaceFile> builtInSystemFace() {
     static std::shared_ptr<FaceFile> face = [] {
-        std::ifstream in(device::dataDirectory() / "DejaVuSans.ttf", std::ios::binary);
-        std::vector<char> read((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
+        std::string read =
+            device::readHostFile(device::dataDirectory() / "DejaVuSans.ttf").value_or("");
         auto copy = std::make_unique_for_overwrite<uint8_t[]>(read.size());
         std::copy(read.begin(), read.end(), copy.get());
         FontBytes bytes{copy.get(), read.size(), nullptr, std::move(copy)};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/device/TestDevice.h"
+#include "platform/kernel/Registry.h"
 #include "platform/kernel/Unicode.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,15 @@ protected:
         if (error)
             *error = result;
         return value;
+    }
+
+    // A key of HKEY_LOCAL_MACHINE with the DWORD value "x", then the store closed, so that the
+    // next call opens it anew.
+    static void storeAndClose(LPCWSTR path, DWORD value) {
+        HKEY key = create(HKEY_LOCAL_MACHINE, path);
+        ASSERT_EQ(setDword(key, u"x", value), ERROR_SUCCESS);
+        RegCloseKey(key);
+        wince::kernel::closeRegistry();
     }
 
     wince::test::TestDevice device;

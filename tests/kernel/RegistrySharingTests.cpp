@@ -108,6 +108,17 @@ private:
     int exitCode_ = -1;
 };
 
+// Runs SQL on a database file with SQLite itself, as another program would.
+int runSql(const fs::path& file, const char* sql) {
+    sqlite3* database = nullptr;
+    int result = sqlite3_open(file.c_str(), &database);
+    if (result == SQLITE_OK) {
+        result = sqlite3_exec(database, sql, nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(database);
+    return result;
+}
+
 std::string bytesOf(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -177,10 +188,7 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
 // Opening the store and its keys only reads it, so a reader need not wait while another process
 // is in the middle of a change.
 TEST_F(RegistryTest, ReadersNeedNotWaitWhileAnotherProcessHoldsTheWriteLock) {
-    HKEY key = create(HKEY_LOCAL_MACHINE, u"Held");
-    ASSERT_EQ(setDword(key, u"x", 7), ERROR_SUCCESS);
-    RegCloseKey(key);
-    wince::kernel::closeRegistry();
+    ASSERT_NO_FATAL_FAILURE(storeAndClose(u"Held", 7));
     OtherProcess writer((device.root() / "registry.db").string(), "BEGIN IMMEDIATE");
     ASSERT_TRUE(writer.holding()) << "the other process did not take the write lock";
     HKEY opened = nullptr;
@@ -197,19 +205,9 @@ TEST_F(RegistryTest, ReadersNeedNotWaitWhileAnotherProcessHoldsTheWriteLock) {
 // Earlier versions kept the store in write-ahead mode and did not mark its layout. Such a store
 // works as it is, beside another process that has it open too, and opening it writes nothing.
 TEST_F(RegistryTest, AStoreOfAnEarlierVersionWorksAsItIsAndOpeningItWritesNothing) {
-    HKEY key = create(HKEY_LOCAL_MACHINE, u"Old");
-    ASSERT_EQ(setDword(key, u"x", 5), ERROR_SUCCESS);
-    RegCloseKey(key);
-    wince::kernel::closeRegistry();
+    ASSERT_NO_FATAL_FAILURE(storeAndClose(u"Old", 5));
     auto file = device.root() / "registry.db";
-    {
-        sqlite3* database = nullptr;
-        ASSERT_EQ(sqlite3_open(file.c_str(), &database), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(database, "PRAGMA journal_mode=WAL; PRAGMA user_version=0", nullptr,
-                               nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(database);
-    }
+    ASSERT_EQ(runSql(file, "PRAGMA journal_mode=WAL; PRAGMA user_version=0"), SQLITE_OK);
     std::string before = bytesOf(file);
 
     OtherProcess reader(file.string(), "SELECT count(*) FROM registry_keys");
@@ -229,10 +227,7 @@ TEST_F(RegistryTest, AStoreOfAnEarlierVersionWorksAsItIsAndOpeningItWritesNothin
 }
 
 TEST_F(RegistryTest, ADamagedStoreGivesBadDatabaseAndIsLeftAsItWas) {
-    HKEY key = create(HKEY_LOCAL_MACHINE, u"Before");
-    ASSERT_EQ(setDword(key, u"x", 1), ERROR_SUCCESS);
-    RegCloseKey(key);
-    wince::kernel::closeRegistry();
+    ASSERT_NO_FATAL_FAILURE(storeAndClose(u"Before", 1));
     auto file = device.root() / "registry.db";
     std::string valid = bytesOf(file);
     ASSERT_GT(valid.size(), 4096u);
@@ -241,14 +236,7 @@ TEST_F(RegistryTest, ADamagedStoreGivesBadDatabaseAndIsLeftAsItWas) {
     for (size_t i = 4096; i < pageDamaged.size(); i += 7)
         pageDamaged[i] = char(i * 31);
     auto otherFile = device.root() / "other.db";
-    {
-        sqlite3* database = nullptr;
-        ASSERT_EQ(sqlite3_open(otherFile.c_str(), &database), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(database, "CREATE TABLE other (x); INSERT INTO other VALUES (1)",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(database);
-    }
+    ASSERT_EQ(runSql(otherFile, "CREATE TABLE other (x); INSERT INTO other VALUES (1)"), SQLITE_OK);
     const std::string cases[] = {
         std::string(5000, '\x5a'), // not a database at all
         valid.substr(0, 100) + std::string(3996, '\xff') + valid.substr(4096), // a broken header
