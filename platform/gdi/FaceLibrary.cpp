@@ -136,11 +136,10 @@ bool loadFace(CachedFile& file) {
 // The simulator's own copy of the system font, for a device whose \Windows lacks it.
 std::shared_ptr<FaceFile> builtInSystemFace() {
     static std::shared_ptr<FaceFile> face = [] {
-        std::string read =
-            device::readHostFile(device::dataDirectory() / "DejaVuSans.ttf").value_or("");
-        auto copy = std::make_unique_for_overwrite<uint8_t[]>(read.size());
-        std::copy(read.begin(), read.end(), copy.get());
-        FontBytes bytes{copy.get(), read.size(), nullptr, std::move(copy)};
+        auto read = std::make_unique<std::string>(
+            device::readHostFile(device::dataDirectory() / "DejaVuSans.ttf").value_or(""));
+        FontBytes bytes{reinterpret_cast<const uint8_t*>(read->data()), read->size(), nullptr,
+                        std::move(read)};
         auto traits = readFaceTraits(
             [&](uint32_t offset, uint32_t count, uint8_t* into) {
                 std::memcpy(into, bytes.data + offset, count);

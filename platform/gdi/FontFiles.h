@@ -46,12 +46,13 @@ private:
     DWORD size_ = 0;
 };
 
-// The bytes of a font file: a view of the file itself, or a copy the process holds.
+// The bytes of a font file: a view of the file itself, or a copy the process holds (behind a
+// pointer, so that moving the bytes never moves the text that `data` points into).
 struct FontBytes {
     const uint8_t* data = nullptr;
     size_t size = 0;
     std::unique_ptr<kernel::FileView> view;
-    std::unique_ptr<uint8_t[]> copy;
+    std::unique_ptr<std::string> copy;
 };
 
 // The bytes of \Windows\<name>, seen where they are: the file stays open, and unchanged by
