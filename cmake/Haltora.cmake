@@ -4,9 +4,6 @@
 function(add_wince_program name)
     add_executable(${name} ${ARGN})
     target_link_libraries(${name} PRIVATE wince_main wince)
-    if(HALTORA_PRIVATE_RUNTIME)
-        target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
-    endif()
     set_target_properties(${name} PROPERTIES SUFFIX ".exe")
 endfunction()
 
