@@ -1,6 +1,7 @@
 #include "ProgramRunner.h"
 
 #include "Commands.h"
+#include "HeapTunables.h"
 
 #include "platform/device/Device.h"
 #include "platform/kernel/Unicode.h"
@@ -37,6 +38,9 @@ std::map<std::string, std::string> environmentFor(const ProgramRun& run) {
     std::string libraries = wince::device::dataDirectory().parent_path().string();
     std::string& path = variables["LD_LIBRARY_PATH"];
     path = path.empty() ? libraries : libraries + ":" + path;
+    // Settings of the person's own come after ours, so that theirs hold.
+    std::string& tunables = variables["GLIBC_TUNABLES"];
+    tunables = tunables.empty() ? heapTunables : heapTunables + (":" + tunables);
     return variables;
 }
 

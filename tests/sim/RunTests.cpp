@@ -108,6 +108,40 @@ TEST_F(RunTest, PowerRunsTheShortcutsTargetAndPassesItsExitStatus) {
     }
 }
 
+// The sanitizers bring an allocator of their own, which glibc's malloc settings do not reach.
+#ifndef __has_feature
+#define __has_feature(feature) 0
+#endif
+#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+constexpr bool ownAllocator = true;
+#else
+constexpr bool ownAllocator = false;
+#endif
+
+TEST_F(RunTest, ProgramsGetTheHeapSetUpForScreenSizedBuffers) {
+    if (ownAllocator) {
+        GTEST_SKIP() << "the sanitizers' allocator takes no malloc settings";
+    }
+    const std::string asSetUp = "heap-grown-ahead=1\nlarge-block-on-heap=1\n"
+                                "heap-advised-huge=1\nfreed-memory-kept=1\n";
+    struct Case {
+        EnvironmentChanges environment;
+        std::string expected;
+    } cases[] = {
+        {{{"GLIBC_TUNABLES", std::nullopt}}, asSetUp},
+        // A person's own settings come after wmsim's and hold.
+        {{{"GLIBC_TUNABLES", "glibc.malloc.hugetlb=0"}},
+         "heap-grown-ahead=1\nlarge-block-on-heap=1\nheap-advised-huge=0\n"},
+        {{{"GLIBC_TUNABLES", "glibc.malloc.perturb=0"}}, asSetUp},
+    };
+    setPowerShortcut("heap");
+    for (const auto& c : cases) {
+        auto result = runWmsim({"power", device.string()}, c.environment);
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_NE(result.out.find(c.expected), std::string::npos) << result.out;
+    }
+}
+
 TEST_F(RunTest, LogGoesToTheDeviceFolderUnlessToldOtherwise) {
     setPowerShortcut("exit 7");
     ASSERT_EQ(runWmsim({"power", device.string()}).status, 7);
