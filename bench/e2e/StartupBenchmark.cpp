@@ -1,6 +1,10 @@
 // The headless start of the installed program, from spawning the process to its first frame on
-// the screen, beside the floor process (startup_floor: libpng and FreeType linked, one font
-// loaded) run whole in the same iterations, and the peak memory of both (ru_maxrss).
+// the screen, beside the floor process (startup_floor: one skin image decoded with libpng and
+// one caption drawn with FreeType) run whole in the same iterations, and the peak memory of both
+// (ru_maxrss). The program is started as wmsim starts it (its environment, heap settings
+// included) and, in the same iterations, through `wmsim power` itself, whose own share of that
+// start is reported (wmsim_share: the part of the start through wmsim that the direct start
+// does not take).
 //
 // The device tells the first frame through WINCE_FIRST_FRAME_FD: a byte on a pipe once the
 // program first falls idle, its page drawn. The script is empty, so the run then ends at once:
@@ -28,6 +32,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/HeapTunables.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -36,6 +42,7 @@ namespace {
 
 const fs::path buildFolder = HALTORA_BINARY_DIR;
 const fs::path packageSkin = buildFolder / "package" / "resources" / "VGA";
+const fs::path floorImage = packageSkin / "btn_common_slider.png"; // the page's largest
 const fs::path floorFont = packageSkin / "HelveticaNeue LT 35 Thin.ttf";
 constexpr int idleEnd = 124;
 
@@ -144,8 +151,10 @@ public:
         fs::remove_all(folder_, ignored);
     }
 
+    // The program started directly with the environment wmsim gives it.
     ChildRun start() const {
         std::vector<std::string> environment = inheritedEnvironment();
+        environment.push_back(std::string("GLIBC_TUNABLES=") + wmsim::heapTunables);
         environment.push_back("WINCE_DEVICE=" + root_.string());
         environment.push_back("WINCE_PROGRAM=\\Windows\\PowerOffWarning.exe");
         environment.push_back("WINCE_PRESENTER=headless");
@@ -153,6 +162,14 @@ public:
         environment.push_back("WINCE_LOG=" + (folder_ / "events.jsonl").string());
         environment.push_back("LD_LIBRARY_PATH=" + (buildFolder / "lib").string());
         return runChild({program().string()}, environment, true);
+    }
+
+    // The same start through `wmsim power`, which reads the shortcut and starts the program.
+    ChildRun startThroughWmsim() const {
+        return runChild({(buildFolder / "bin" / "wmsim").string(), "power", root_.string(),
+                         "--headless", "--script", (folder_ / "empty.txt").string(), "--log",
+                         (folder_ / "events.jsonl").string()},
+                        inheritedEnvironment(), true);
     }
 
     // Puts the full-size skin back and removes the marker, so that the next start shrinks.
@@ -174,10 +191,30 @@ private:
 };
 
 ChildRun startFloor() {
-    return runChild({STARTUP_FLOOR, floorFont.string()}, {});
+    return runChild({STARTUP_FLOOR, floorImage.string(), floorFont.string()}, {});
 }
 
 enum class Skin { asInstalled, shrunkBefore, shrinkEachRun };
+
+// Sums over the iterations of one benchmark.
+struct Totals {
+    double frame = 0, run = 0, floor = 0, wmsimFrame = 0;
+    long peak = 0, floorPeak = 0;
+};
+
+void report(benchmark::State& state, const Totals& totals) {
+    constexpr double kilobytesPerMegabyte = 1024;
+    double milliseconds = 1e3 / double(state.iterations());
+    state.counters["floor_ms"] = totals.floor * milliseconds;
+    state.counters["x_floor"] = totals.frame / totals.floor;
+    state.counters["run_ms"] = totals.run * milliseconds;
+    state.counters["run_x_floor"] = totals.run / totals.floor;
+    state.counters["wmsim_ms"] = totals.wmsimFrame * milliseconds;
+    state.counters["wmsim_x_floor"] = totals.wmsimFrame / totals.floor;
+    state.counters["wmsim_share"] = (totals.wmsimFrame - totals.frame) / totals.wmsimFrame;
+    state.counters["peak_MB"] = double(totals.peak) / kilobytesPerMegabyte;
+    state.counters["floor_peak_MB"] = double(totals.floorPeak) / kilobytesPerMegabyte;
+}
 
 void measureStart(benchmark::State& state, const std::string& screen, Skin skin) {
     BenchDevice device(screen);
@@ -185,32 +222,31 @@ void measureStart(benchmark::State& state, const std::string& screen, Skin skin)
         state.SkipWithError("the first start did not end with the run's idle end");
         return;
     }
-    double frameSeconds = 0, programSeconds = 0, floorSeconds = 0;
-    long programPeak = 0, floorPeak = 0;
+    Totals totals;
     for (auto _ : state) {
         if (skin == Skin::shrinkEachRun) {
             device.restoreFullSkin();
         }
         ChildRun floor = startFloor();
         ChildRun program = device.start();
-        if (floor.status != 0 || program.status != idleEnd || program.firstFrameSeconds == 0) {
+        if (skin == Skin::shrinkEachRun) {
+            device.restoreFullSkin();
+        }
+        ChildRun throughWmsim = device.startThroughWmsim();
+        if (floor.status != 0 || program.status != idleEnd || program.firstFrameSeconds == 0 ||
+            throughWmsim.status != idleEnd || throughWmsim.firstFrameSeconds == 0) {
             state.SkipWithError("a run did not show its frame and end as expected");
             return;
         }
         state.SetIterationTime(program.firstFrameSeconds);
-        frameSeconds += program.firstFrameSeconds;
-        programSeconds += program.seconds;
-        floorSeconds += floor.seconds;
-        programPeak = std::max(programPeak, program.peakKilobytes);
-        floorPeak = std::max(floorPeak, floor.peakKilobytes);
+        totals.frame += program.firstFrameSeconds;
+        totals.run += program.seconds;
+        totals.floor += floor.seconds;
+        totals.wmsimFrame += throughWmsim.firstFrameSeconds;
+        totals.peak = std::max(totals.peak, program.peakKilobytes);
+        totals.floorPeak = std::max(totals.floorPeak, floor.peakKilobytes);
     }
-    constexpr double kilobytesPerMegabyte = 1024;
-    state.counters["floor_ms"] = floorSeconds / double(state.iterations()) * 1e3;
-    state.counters["x_floor"] = frameSeconds / floorSeconds;
-    state.counters["run_ms"] = programSeconds / double(state.iterations()) * 1e3;
-    state.counters["run_x_floor"] = programSeconds / floorSeconds;
-    state.counters["peak_MB"] = double(programPeak) / kilobytesPerMegabyte;
-    state.counters["floor_peak_MB"] = double(floorPeak) / kilobytesPerMegabyte;
+    report(state, totals);
 }
 
 void StartToFirstFrame_vga(benchmark::State& state) {
