@@ -6,6 +6,7 @@ packages=(
     g++ cmake make pkg-config git
     libgtest-dev libgmock-dev libbenchmark-dev
     libpixman-1-dev libpng-dev libfreetype-dev libsqlite3-dev libdeflate-dev libsdl2-dev
+    nlohmann-json3-dev
     fonts-dejavu-core fonts-dejavu-extra
     clang clang-format libclang-rt-14-dev
     imagemagick

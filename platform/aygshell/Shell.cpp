@@ -47,9 +47,7 @@ BOOL WINAPI wince_ShellPowerOffRequest(DWORD action, DWORD reserved) {
         SetLastError(ERROR_GEN_FAILURE);
         return FALSE;
     }
-    using wince::device::JsonValue;
-    device->log("shell-power-off",
-                {{"args", JsonValue::Array{JsonValue(action), JsonValue(reserved)}}});
+    device->log("shell-power-off", {{"args", std::vector<int64_t>{action, reserved}}});
     return TRUE;
 }
 

@@ -1,7 +1,8 @@
 #include "DeviceConfig.h"
 
 #include "HostFile.h"
-#include "Json.h"
+
+#include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <fstream>
@@ -12,6 +13,28 @@ namespace {
 
 bool validSize(int width, int height) {
     return width > 0 && height > 0 && width <= maximumScreenSide && height <= maximumScreenSide;
+}
+
+constexpr int maximumDpi = 1000;
+
+// A whole number of the object within low..high, never narrowed to fit (4294967776 is not 480).
+std::optional<int> numberWithin(const nlohmann::json& object, const char* name, int low, int high) {
+    auto found = object.find(name);
+    if (found == object.end() || !found->is_number_integer()) {
+        return std::nullopt;
+    }
+    bool within =
+        found->is_number_unsigned()
+            ? found->get<uint64_t>() >= uint64_t(low) && found->get<uint64_t>() <= uint64_t(high)
+            : found->get<int64_t>() >= low && found->get<int64_t>() <= high;
+    return within ? std::optional<int>(found->get<int>()) : std::nullopt;
+}
+
+// The library's text without its "[json.exception...] " prefix.
+std::string reasonOf(const nlohmann::json::exception& failure) {
+    std::string_view text = failure.what();
+    auto end = text.find("] ");
+    return std::string(end == std::string_view::npos ? text : text.substr(end + 2));
 }
 
 } // namespace
@@ -53,33 +76,49 @@ std::optional<DeviceConfig> DeviceConfig::load(const std::filesystem::path& file
         }
         return std::nullopt;
     }
-    std::string parseError;
-    auto json = JsonValue::parse(*text, &parseError);
-    if (!json || !json->isObject()) {
-        if (error) {
-            *error = file.string() + ": " + (json ? "not an object" : parseError);
-        }
-        return std::nullopt;
-    }
-    DeviceConfig config;
-    config.width = static_cast<int>((*json)["width"].asInteger());
-    config.height = static_cast<int>((*json)["height"].asInteger());
-    config.dpi = static_cast<int>((*json)["dpi"].asInteger());
-    config.vendorLibrary = (*json)["vendorLibrary"].asBool();
-    if (!validSize(config.width, config.height) || config.dpi <= 0 || config.dpi > 1000) {
-        if (error) {
-            *error = file.string() + ": screen size or DPI out of range";
-        }
-        return std::nullopt;
+    std::string reason;
+    auto config = parse(*text, &reason);
+    if (!config && error) {
+        *error = file.string() + ": " + reason;
     }
     return config;
 }
 
+std::optional<DeviceConfig> DeviceConfig::parse(std::string_view text, std::string* error) {
+    nlohmann::json json;
+    try {
+        json = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& failure) { // a syntax error or a number past a double
+        if (error) {
+            *error = reasonOf(failure);
+        }
+        return std::nullopt;
+    }
+    if (!json.is_object()) {
+        if (error) {
+            *error = "not an object";
+        }
+        return std::nullopt;
+    }
+    auto width = numberWithin(json, "width", 1, maximumScreenSide);
+    auto height = numberWithin(json, "height", 1, maximumScreenSide);
+    auto dpi = numberWithin(json, "dpi", 1, maximumDpi);
+    if (!width || !height || !dpi) {
+        if (error) {
+            *error = "screen size or DPI out of range";
+        }
+        return std::nullopt;
+    }
+    auto vendor = json.find("vendorLibrary");
+    bool vendorLibrary = vendor != json.end() && vendor->is_boolean() && vendor->get<bool>();
+    return DeviceConfig{*width, *height, *dpi, vendorLibrary};
+}
+
 bool DeviceConfig::save(const std::filesystem::path& file, std::string* error) const {
-    JsonValue::Object object{
+    nlohmann::json object{
         {"width", width}, {"height", height}, {"dpi", dpi}, {"vendorLibrary", vendorLibrary}};
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << JsonValue(object).serialize() << "\n";
+    out << object.dump() << "\n";
     if (!out) {
         if (error) {
             *error = "cannot write " + file.string();

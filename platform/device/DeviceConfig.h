@@ -19,6 +19,8 @@ struct DeviceConfig {
     static std::optional<DeviceConfig> fromPreset(std::string_view preset);
 
     static std::optional<DeviceConfig> load(const std::filesystem::path& file, std::string* error);
+    // The configuration a device.json holds; the reason otherwise, without the file's name.
+    static std::optional<DeviceConfig> parse(std::string_view text, std::string* error);
     bool save(const std::filesystem::path& file, std::string* error) const;
 };
 

@@ -3,10 +3,50 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace wince::device {
+
+namespace {
+
+// Keeps the fields in the order they are given, "t" and "event" first.
+using Json = nlohmann::ordered_json;
+
+Json toJson(const FieldValue& value) {
+    return std::visit([](const auto& held) { return Json(held); }, value);
+}
+
+bool fitsSigned(const Json& value) {
+    return value.is_number_integer() &&
+           (!value.is_number_unsigned() ||
+            value.get<uint64_t>() <= uint64_t(std::numeric_limits<int64_t>::max()));
+}
+
+std::optional<FieldValue> fromJson(const Json& value) {
+    if (fitsSigned(value)) {
+        return value.get<int64_t>();
+    }
+    if (value.is_string()) {
+        return value.get<std::string>();
+    }
+    if (!value.is_array()) {
+        return std::nullopt;
+    }
+    std::vector<int64_t> numbers;
+    for (const Json& item : value) {
+        if (!fitsSigned(item)) {
+            return std::nullopt;
+        }
+        numbers.push_back(item.get<int64_t>());
+    }
+    return numbers;
+}
+
+} // namespace
 
 EventLog::~EventLog() {
     if (fd_ >= 0) {
@@ -27,13 +67,13 @@ bool EventLog::open(const std::filesystem::path& file, std::string* error) {
 
 std::string EventLog::formatLine(uint32_t time, std::string_view event,
                                  std::initializer_list<Field> fields) {
-    std::string line = "{\"t\":" + std::to_string(time) +
-                       ",\"event\":" + JsonValue(std::string(event)).serialize();
+    Json line = Json::object();
+    line["t"] = time;
+    line["event"] = event;
     for (const auto& [name, value] : fields) {
-        line += "," + JsonValue(std::string(name)).serialize() + ":" + value.serialize();
+        line[std::string(name)] = toJson(value);
     }
-    line += "}\n";
-    return line;
+    return line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 void EventLog::write(uint32_t time, std::string_view event, std::initializer_list<Field> fields) {
@@ -44,6 +84,39 @@ void EventLog::write(uint32_t time, std::string_view event, std::initializer_lis
     // O_APPEND makes each line one atomic append, also when processes share the log.
     ssize_t written = ::write(fd_, line.data(), line.size());
     (void)written;
+}
+
+std::optional<LoggedEvent> LoggedEvent::parse(std::string_view line) {
+    Json object = Json::parse(line, nullptr, false);
+    if (!object.is_object()) {
+        return std::nullopt;
+    }
+    LoggedEvent event;
+    for (const auto& [name, value] : object.items()) {
+        if (auto field = fromJson(value)) {
+            event.fields_[name] = std::move(*field);
+        }
+    }
+    return event;
+}
+
+std::string LoggedEvent::text(std::string_view name) const {
+    auto found = fields_.find(name);
+    const auto* text = found == fields_.end() ? nullptr : std::get_if<std::string>(&found->second);
+    return text ? *text : std::string();
+}
+
+int64_t LoggedEvent::number(std::string_view name) const {
+    auto found = fields_.find(name);
+    const auto* number = found == fields_.end() ? nullptr : std::get_if<int64_t>(&found->second);
+    return number ? *number : 0;
+}
+
+std::vector<int64_t> LoggedEvent::numbers(std::string_view name) const {
+    auto found = fields_.find(name);
+    const auto* numbers =
+        found == fields_.end() ? nullptr : std::get_if<std::vector<int64_t>>(&found->second);
+    return numbers ? *numbers : std::vector<int64_t>();
 }
 
 } // namespace wince::device

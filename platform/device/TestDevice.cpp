@@ -6,7 +6,7 @@
 
 namespace wince::test {
 
-using device::JsonValue;
+using device::LoggedEvent;
 using device::ScriptCommand;
 
 namespace {
@@ -121,21 +121,21 @@ bool TestDevice::saveScreenshot(const std::filesystem::path& file) const {
     return device_->screen().savePng(file, nullptr);
 }
 
-std::vector<JsonValue> TestDevice::events() const {
-    std::vector<JsonValue> events;
+std::vector<LoggedEvent> TestDevice::events() const {
+    std::vector<LoggedEvent> events;
     std::istringstream lines(slurp(folder_ / "events.jsonl"));
     for (std::string line; std::getline(lines, line);) {
-        if (auto event = JsonValue::parse(line)) {
+        if (auto event = LoggedEvent::parse(line)) {
             events.push_back(*event);
         }
     }
     return events;
 }
 
-std::vector<JsonValue> TestDevice::events(std::string_view name) const {
-    std::vector<JsonValue> matching;
+std::vector<LoggedEvent> TestDevice::events(std::string_view name) const {
+    std::vector<LoggedEvent> matching;
     for (auto& event : events()) {
-        if (event["event"].asString() == name) {
+        if (event.name() == name) {
             matching.push_back(event);
         }
     }

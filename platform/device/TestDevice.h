@@ -4,7 +4,6 @@
 #pragma once
 
 #include "Device.h"
-#include "Json.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -53,9 +52,9 @@ public:
     uint32_t shownPixel(int x, int y) const;
     bool saveScreenshot(const std::filesystem::path& file) const;
 
-    // Events logged so far, in order; each is a JSON object.
-    std::vector<device::JsonValue> events() const;
-    std::vector<device::JsonValue> events(std::string_view name) const;
+    // Events logged so far, in order.
+    std::vector<device::LoggedEvent> events() const;
+    std::vector<device::LoggedEvent> events(std::string_view name) const;
 
     // Appends commands to the input script; the program's message loop plays them.
     ScriptBuilder script();

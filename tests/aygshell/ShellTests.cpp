@@ -128,10 +128,10 @@ TEST(ShellPowerOffRequest, IsAygshellsOrdinal2011AndIsLoggedWithItsArguments) {
     EXPECT_TRUE(request(8, 0));
     auto events = device.events("shell-power-off");
     ASSERT_EQ(events.size(), 1u);
-    const auto& args = events[0]["args"].asArray();
+    auto args = events[0].numbers("args");
     ASSERT_EQ(args.size(), 2u);
-    EXPECT_EQ(args[0].asInteger(), 8);
-    EXPECT_EQ(args[1].asInteger(), 0);
+    EXPECT_EQ(args[0], 8);
+    EXPECT_EQ(args[1], 0);
 }
 
 } // namespace

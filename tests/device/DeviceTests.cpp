@@ -46,7 +46,7 @@ TEST(Device, EndsTheRunTenSecondsAfterTheScript) {
     EXPECT_EQ(device.now(), 50u + device::idleEndTimeout);
     auto ends = test.events("idle-end");
     ASSERT_EQ(ends.size(), 1u);
-    EXPECT_EQ(ends[0]["t"].asInteger(), 10050);
+    EXPECT_EQ(ends[0].number("t"), 10050);
 }
 
 TEST(Device, TellsItsWatcherOnceWhenTheProgramFirstFallsIdle) {
@@ -102,9 +102,9 @@ TEST(Device, HeadlessMessageBoxesTakeTheDefaultButtonAndAreLogged) {
     }
     auto boxes = test.events("messagebox");
     ASSERT_EQ(boxes.size(), 5u);
-    EXPECT_EQ(boxes[0]["caption"].asString(), "Caption");
-    EXPECT_EQ(boxes[0]["text"].asString(), "Text \xC3\xA9");
-    EXPECT_EQ(boxes[0]["type"].asInteger(), MB_ICONWARNING);
+    EXPECT_EQ(boxes[0].text("caption"), "Caption");
+    EXPECT_EQ(boxes[0].text("text"), "Text \xC3\xA9");
+    EXPECT_EQ(boxes[0].number("type"), MB_ICONWARNING);
 }
 
 TEST(Device, ScreenshotsShowOverlaysAboveTheFramebuffer) {

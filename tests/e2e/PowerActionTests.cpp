@@ -15,7 +15,7 @@ enum Slider { turnOff, restart, sleep };
 
 int exitCodeLogged(const PowerRun& run) {
     auto exits = run.eventsNamed("exit");
-    return exits.size() == 1 ? int(exits[0]["code"].asInteger()) : -1;
+    return exits.size() == 1 ? int(exits[0].number("code")) : -1;
 }
 
 // A slide of the knob from its rest to beyond the end of its track.

@@ -93,8 +93,8 @@ TEST(MissingResources, NamesTheFolderAndEndsWithZero) {
     EXPECT_EQ(run.status, 0) << run.errors;
     auto boxes = run.eventsNamed("messagebox");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0]["caption"].asString(), "Resource not available!");
-    EXPECT_EQ(boxes[0]["text"].asString(),
+    EXPECT_EQ(boxes[0].text("caption"), "Resource not available!");
+    EXPECT_EQ(boxes[0].text("text"),
               "Could not find resources for your application...\r\nCheck this directory:\r\n"
               "\\Windows\\resources\\VGA\\");
 }

@@ -6,7 +6,7 @@
 namespace e2e {
 
 namespace fs = std::filesystem;
-using wince::device::JsonValue;
+using wince::device::LoggedEvent;
 using wmsim::test::runWmsim;
 
 namespace {
@@ -19,13 +19,13 @@ void runOrThrow(const std::vector<std::string>& arguments) {
     }
 }
 
-std::vector<JsonValue> readEvents(const fs::path& log) {
-    std::vector<JsonValue> events;
+std::vector<LoggedEvent> readEvents(const fs::path& log) {
+    std::vector<LoggedEvent> events;
     std::string text = wmsim::test::readFile(log);
     for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
          start = end + 1) {
         std::string line = text.substr(start, end - start);
-        auto event = JsonValue::parse(line);
+        auto event = LoggedEvent::parse(line);
         if (!event) {
             throw std::runtime_error("the event log holds a line that is not JSON: " + line);
         }
@@ -46,10 +46,10 @@ fs::path packageFolder() {
     return fs::path(HALTORA_BINARY_DIR) / "package";
 }
 
-std::vector<JsonValue> PowerRun::eventsNamed(const std::string& name) const {
-    std::vector<JsonValue> found;
+std::vector<LoggedEvent> PowerRun::eventsNamed(const std::string& name) const {
+    std::vector<LoggedEvent> found;
     for (const auto& event : events) {
-        if (event["event"].asString() == name) {
+        if (event.name() == name) {
             found.push_back(event);
         }
     }
@@ -59,18 +59,18 @@ std::vector<JsonValue> PowerRun::eventsNamed(const std::string& name) const {
 std::vector<std::string> PowerRun::powerRequests() const {
     std::vector<std::string> requests;
     for (const auto& event : events) {
-        const std::string& name = event["event"].asString();
+        std::string name = event.name();
         if (name == "vendor-device-off") {
             requests.push_back(name);
         } else if (name == "shell-power-off") {
             std::string request = name;
-            for (const auto& argument : event["args"].asArray()) {
-                request += " " + std::to_string(argument.asInteger());
+            for (int64_t argument : event.numbers("args")) {
+                request += " " + std::to_string(argument);
             }
             requests.push_back(request);
         } else if (name == "power") {
-            requests.push_back("power " + hex(event["state"].asInteger(), 8) + " " +
-                               hex(event["flags"].asInteger(), 0));
+            requests.push_back("power " + hex(event.number("state"), 8) + " " +
+                               hex(event.number("flags"), 0));
         }
     }
     return requests;

@@ -4,7 +4,7 @@
 
 #include "Image.h"
 #include "Script.h"
-#include "platform/device/Json.h"
+#include "platform/device/EventLog.h"
 #include "tests/sim/WmsimRunner.h"
 
 #include <filesystem>
@@ -20,10 +20,10 @@ struct DeviceOptions {
 
 struct PowerRun {
     int status = -1;
-    std::vector<wince::device::JsonValue> events;
+    std::vector<wince::device::LoggedEvent> events;
     std::string errors; // wmsim's standard error
 
-    std::vector<wince::device::JsonValue> eventsNamed(const std::string& name) const;
+    std::vector<wince::device::LoggedEvent> eventsNamed(const std::string& name) const;
     // The power requests in order: "vendor-device-off", "shell-power-off 8 0" or
     // "power 0x00020000 0x1000" (state and flags).
     std::vector<std::string> powerRequests() const;

@@ -44,14 +44,14 @@ TEST_P(MissingSkinFiles, AreReportedOneBoxEach) {
     auto boxes = run.eventsNamed("messagebox");
     ASSERT_EQ(boxes.size(), GetParam().boxes);
     for (size_t i = 0; i < boxes.size(); ++i) {
-        EXPECT_EQ(boxes[i]["caption"].asString(), boxCaptionFor(GetParam().missing[i]));
-        EXPECT_EQ(boxes[i]["text"].asString().rfind("Image not found!\r\nPlease contact : ", 0), 0u)
-            << boxes[i]["text"].asString();
-        EXPECT_EQ(boxes[i]["type"].asInteger(), warningIcon);
+        EXPECT_EQ(boxes[i].text("caption"), boxCaptionFor(GetParam().missing[i]));
+        EXPECT_EQ(boxes[i].text("text").rfind("Image not found!\r\nPlease contact : ", 0), 0u)
+            << boxes[i].text("text");
+        EXPECT_EQ(boxes[i].number("type"), warningIcon);
     }
     auto exits = run.eventsNamed("exit");
     ASSERT_EQ(exits.size(), 1u);
-    EXPECT_EQ(exits[0]["code"].asInteger(), GetParam().status);
+    EXPECT_EQ(exits[0].number("code"), GetParam().status);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -14,11 +14,11 @@ TEST(SetSystemPowerState, LogsTheRequestAndKeepsTheDeviceRunning) {
 
     auto events = device.events("power");
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0]["state"].asInteger(), POWER_STATE_OFF);
-    EXPECT_EQ(events[0]["flags"].asInteger(), POWER_FORCE);
-    EXPECT_TRUE(events[0]["name"].isNull());
-    EXPECT_EQ(events[1]["state"].asInteger(), POWER_STATE_RESET);
-    EXPECT_EQ(events[1]["flags"].asInteger(), 0);
-    EXPECT_EQ(events[1]["name"].asString(), "resuming");
+    EXPECT_EQ(events[0].number("state"), POWER_STATE_OFF);
+    EXPECT_EQ(events[0].number("flags"), POWER_FORCE);
+    EXPECT_FALSE(events[0].has("name"));
+    EXPECT_EQ(events[1].number("state"), POWER_STATE_RESET);
+    EXPECT_EQ(events[1].number("flags"), 0);
+    EXPECT_EQ(events[1].text("name"), "resuming");
     EXPECT_TRUE(device.events("exit").empty());
 }

@@ -50,10 +50,10 @@ TEST_P(MissingImage, WarnsAndGivesAFourByFourPlaceholder) {
     image->Release();
     auto boxes = device.events("messagebox");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0]["caption"].asString(), GetParam().caption);
-    EXPECT_EQ(boxes[0]["text"].asString(),
+    EXPECT_EQ(boxes[0].text("caption"), GetParam().caption);
+    EXPECT_EQ(boxes[0].text("text"),
               "Image not found!\r\nPlease contact : support@haltora.example");
-    EXPECT_EQ(boxes[0]["type"].asNumber(), MB_ICONWARNING);
+    EXPECT_EQ(boxes[0].number("type"), MB_ICONWARNING);
     EXPECT_EQ(toolkit.errorCount, 1);
     EXPECT_TRUE(toolkit.drawingEnabled);
 }

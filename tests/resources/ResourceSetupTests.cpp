@@ -147,11 +147,11 @@ TEST(ResourceDirectory, MissingEverywhereEndsTheProgramWithItsMessage) {
     EXPECT_EXIT(setUpResources(u"Haltora"), testing::ExitedWithCode(0), "");
     auto boxes = device.events("messagebox");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0]["caption"].asString(), "Resource not available!");
-    EXPECT_EQ(boxes[0]["text"].asString(),
+    EXPECT_EQ(boxes[0].text("caption"), "Resource not available!");
+    EXPECT_EQ(boxes[0].text("text"),
               "Could not find resources for your application...\r\nCheck this "
               "directory:\r\n\\Program Files\\Haltora\\resources\\VGA\\");
-    EXPECT_EQ(boxes[0]["type"].asNumber(), MB_ICONERROR);
+    EXPECT_EQ(boxes[0].number("type"), MB_ICONERROR);
 }
 
 struct DirectoryCase {

@@ -23,7 +23,7 @@ namespace {
 std::vector<std::string> boxCaptions(const TestDevice& device) {
     std::vector<std::string> captions;
     for (const auto& box : device.events("messagebox")) {
-        captions.push_back(box["caption"].asString());
+        captions.push_back(box.text("caption"));
     }
     return captions;
 }
@@ -81,8 +81,8 @@ TEST(ErrorBoxes, ThreeAreShownAndTheFourthErrorEndsTheProgramWithoutABox) {
     EXPECT_THAT(boxCaptions(device), ElementsAre("one", "two", "three"));
     auto boxes = device.events("messagebox");
     ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_EQ(boxes[0]["text"].asString(), "first");
-    EXPECT_EQ(boxes[0]["type"].asInteger(), MB_ICONWARNING);
+    EXPECT_EQ(boxes[0].text("text"), "first");
+    EXPECT_EQ(boxes[0].number("type"), MB_ICONWARNING);
 }
 
 TEST(ErrorBoxes, AFatalErrorShowsItsBoxAndEndsTheProgram) {
@@ -125,8 +125,8 @@ TEST(ErrorBoxes, ImagingFailuresAreFatalAndCaptionedWithTheCodesName) {
             << name;
         auto boxes = device.events("messagebox");
         ASSERT_EQ(boxes.size(), 1u) << name;
-        EXPECT_EQ(boxes[0]["caption"].asString(), name);
-        EXPECT_EQ(boxes[0]["text"].asString(), "PushIntoSink");
+        EXPECT_EQ(boxes[0].text("caption"), name);
+        EXPECT_EQ(boxes[0].text("text"), "PushIntoSink");
     }
 }
 
@@ -156,9 +156,9 @@ TEST(ErrorBoxes, TheLastErrorIsShownWithTheSystemsText) {
         testing::ExitedWithCode(1), "");
     auto boxes = device.events("messagebox");
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0]["caption"].asString(), "FillRect");
-    EXPECT_EQ(boxes[0]["text"].asString(), wince::toUtf8(expected));
-    EXPECT_FALSE(boxes[0]["text"].asString().empty());
+    EXPECT_EQ(boxes[0].text("caption"), "FillRect");
+    EXPECT_EQ(boxes[0].text("text"), wince::toUtf8(expected));
+    EXPECT_FALSE(boxes[0].text("text").empty());
 }
 
 TEST(ErrorBoxes, TheHeldScreenDCIsReleasedBeforeTheBox) {

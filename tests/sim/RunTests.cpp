@@ -2,7 +2,7 @@
 // reported.
 #include "tests/sim/WmsimRunner.h"
 
-#include "platform/device/Json.h"
+#include "platform/device/EventLog.h"
 
 #include <gtest/gtest.h>
 
@@ -38,12 +38,12 @@ protected:
                   shortcutTo(arguments.empty() ? command : command + " " + arguments));
     }
 
-    std::vector<wince::device::JsonValue> events(const fs::path& log) {
-        std::vector<wince::device::JsonValue> lines;
+    std::vector<wince::device::LoggedEvent> events(const fs::path& log) {
+        std::vector<wince::device::LoggedEvent> lines;
         std::string text = readFile(log);
         for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
              start = end + 1) {
-            lines.push_back(*wince::device::JsonValue::parse(text.substr(start, end - start)));
+            lines.push_back(*wince::device::LoggedEvent::parse(text.substr(start, end - start)));
         }
         return lines;
     }
@@ -147,8 +147,8 @@ TEST_F(RunTest, LogGoesToTheDeviceFolderUnlessToldOtherwise) {
     ASSERT_EQ(runWmsim({"power", device.string()}).status, 7);
     auto logged = events(device / "events.jsonl");
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_EQ(logged[0]["event"].asString(), "exit");
-    EXPECT_EQ(logged[0]["code"].asInteger(), 7);
+    EXPECT_EQ(logged[0].name(), "exit");
+    EXPECT_EQ(logged[0].number("code"), 7);
 
     fs::path log = folder / "run.jsonl";
     fs::remove(device / "events.jsonl");
@@ -198,13 +198,13 @@ TEST_F(RunTest, StockPowerButtonAsksAndHeadlessTurnsTheDeviceOff) {
     ASSERT_EQ(result.status, 0) << result.err;
     auto logged = events(log);
     ASSERT_EQ(logged.size(), 3u) << readFile(log);
-    EXPECT_EQ(logged[0]["event"].asString(), "messagebox");
-    EXPECT_EQ(logged[0]["text"].asString(), "Turn off the device?");
-    EXPECT_EQ(logged[0]["type"].asInteger() & 0xF, 4); // MB_YESNO
-    EXPECT_EQ(logged[1]["event"].asString(), "power");
-    EXPECT_EQ(logged[1]["state"].asInteger(), 0x00020000); // POWER_STATE_OFF
-    EXPECT_EQ(logged[1]["flags"].asInteger(), 0x00001000); // POWER_FORCE
-    EXPECT_EQ(logged[2]["event"].asString(), "exit");
+    EXPECT_EQ(logged[0].name(), "messagebox");
+    EXPECT_EQ(logged[0].text("text"), "Turn off the device?");
+    EXPECT_EQ(logged[0].number("type") & 0xF, 4); // MB_YESNO
+    EXPECT_EQ(logged[1].name(), "power");
+    EXPECT_EQ(logged[1].number("state"), 0x00020000); // POWER_STATE_OFF
+    EXPECT_EQ(logged[1].number("flags"), 0x00001000); // POWER_FORCE
+    EXPECT_EQ(logged[2].name(), "exit");
 }
 
 TEST_F(RunTest, PowerWithoutAShortcutSaysSo) {

@@ -21,14 +21,14 @@ TEST_F(MessageBoxes, IsLoggedAndAnsweredWithTheDefaultButton) {
     }
     auto boxes = test.events("messagebox");
     ASSERT_EQ(boxes.size(), 4u);
-    EXPECT_EQ(boxes[0]["caption"].asString(), "Haltora");
-    EXPECT_EQ(boxes[0]["text"].asString(), "Turn off?");
-    EXPECT_EQ(boxes[1]["type"].asInteger(), MB_YESNO | MB_DEFBUTTON2);
+    EXPECT_EQ(boxes[0].text("caption"), "Haltora");
+    EXPECT_EQ(boxes[0].text("text"), "Turn off?");
+    EXPECT_EQ(boxes[1].number("type"), MB_YESNO | MB_DEFBUTTON2);
 }
 
 TEST_F(MessageBoxes, NeedsNoOwnerButRefusesABadOne) {
     EXPECT_EQ(MessageBoxW(nullptr, u"text", nullptr, MB_OK), IDOK);
-    EXPECT_EQ(test.events("messagebox").at(0)["caption"].asString(), "Error");
+    EXPECT_EQ(test.events("messagebox").at(0).text("caption"), "Error");
 
     HWND dead = createFullScreen();
     DestroyWindow(dead);

@@ -99,6 +99,6 @@ TEST(Element, AddingToALeafWarnsOncePerCallAndAdoptsNothing) {
     leaf.add(&child, 0, -1, 0);
     auto boxes = device.events("messagebox");
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0]["caption"].asString(), "Error : Element.add virtual !");
+    EXPECT_EQ(boxes[0].text("caption"), "Error : Element.add virtual !");
     EXPECT_EQ(child.parent, nullptr);
 }
