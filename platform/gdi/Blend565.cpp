@@ -1,9 +1,8 @@
 // Every product of two 8-bit values is rounded to the nearest multiple of 1/255, as pixman
 // rounds it. The loops are plain 16-bit arithmetic without branches, for the compiler to
 // vectorise (the folder's CMakeLists.txt builds this file at -O3). On x86-64 each row function
-// is built twice, for any processor and for AVX2, which takes twice the pixels per instruction;
-// the loader picks the one the processor can run. What a row function calls is inlined into
-// both.
+// is built twice, for any processor and for AVX2, which takes twice the pixels per instruction
+// (ROW_LOOP). What a row function calls is inlined into both.
 #include "Blend565.h"
 
 #include "VectorRows.h"
@@ -115,9 +114,8 @@ inline uint64_t pairAt(const uint32_t* pixels) {
     }
 }
 
-} // namespace
-
-ROW_FUNCTION void fade565(uint16_t* target, const uint16_t* source, int count, uint8_t alpha) {
+[[gnu::always_inline]] inline void fadeRow(uint16_t* target, const uint16_t* source, int count,
+                                           uint8_t alpha) {
     // The two products never sum past 255.
     uint16_t inverse = uint16_t(opaque - alpha);
     for (int i = 0; i < count; ++i) {
@@ -130,7 +128,8 @@ ROW_FUNCTION void fade565(uint16_t* target, const uint16_t* source, int count, u
     }
 }
 
-ROW_FUNCTION void over565(uint16_t* target, const uint32_t* source, int count, uint8_t alpha) {
+[[gnu::always_inline]] inline void overRow(uint16_t* target, const uint32_t* source, int count,
+                                           uint8_t alpha) {
     const auto* halves = reinterpret_cast<const Half*>(source);
     bool fullStrength = alpha == opaque;
     int start = 0;
@@ -149,7 +148,8 @@ ROW_FUNCTION void over565(uint16_t* target, const uint32_t* source, int count, u
     applyRun(kind, target + start, halves + 2 * start, count - start, alpha);
 }
 
-ROW_FUNCTION void over565Repeated(uint16_t* target, uint32_t source, int count, uint8_t alpha) {
+[[gnu::always_inline]] inline void overRowRepeated(uint16_t* target, uint32_t source, int count,
+                                                   uint8_t alpha) {
     Channels s = {uint16_t(source >> 24), uint16_t((source >> 16) & 0xFF),
                   uint16_t((source >> 8) & 0xFF), uint16_t(source & 0xFF)};
     if (source == 0) {
@@ -164,5 +164,15 @@ ROW_FUNCTION void over565Repeated(uint16_t* target, uint32_t source, int count, 
         target[i] = over(s, target[i]);
     }
 }
+
+} // namespace
+
+ROW_LOOP(fade565, fadeRow, (uint16_t * target, const uint16_t* source, int count, uint8_t alpha),
+         (target, source, count, alpha))
+ROW_LOOP(over565, overRow, (uint16_t * target, const uint32_t* source, int count, uint8_t alpha),
+         (target, source, count, alpha))
+ROW_LOOP(over565Repeated, overRowRepeated,
+         (uint16_t * target, uint32_t source, int count, uint8_t alpha),
+         (target, source, count, alpha))
 
 } // namespace wince::gdi::raster

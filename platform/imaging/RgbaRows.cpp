@@ -11,7 +11,9 @@ using rows::multiply;
 
 // In memory the bytes red, green, blue, alpha are the halves green:red and alpha:blue; the
 // result's bytes blue, green, red, alpha are the halves green:blue and alpha:red.
-ROW_FUNCTION void premultiplyRgbaRow(uint32_t* pixels, size_t count) {
+namespace {
+
+[[gnu::always_inline]] inline void premultiplyRow(uint32_t* pixels, size_t count) {
     auto* halves = reinterpret_cast<Half*>(pixels);
     for (size_t i = 0; i < count; ++i) {
         uint16_t low = halves[2 * i], high = halves[2 * i + 1];
@@ -22,5 +24,9 @@ ROW_FUNCTION void premultiplyRgbaRow(uint32_t* pixels, size_t count) {
         halves[2 * i + 1] = uint16_t(alpha << 8 | red);
     }
 }
+
+} // namespace
+
+ROW_LOOP(premultiplyRgbaRow, premultiplyRow, (uint32_t * pixels, size_t count), (pixels, count))
 
 } // namespace wince::imaging

@@ -2,13 +2,16 @@
 // the loops written for 5-6-5 checked against pixman, scaling, clipping and refusals.
 #include "GdiTestSupport.h"
 #include "platform/device/TestDevice.h"
+#include "platform/gdi/VectorRows.h"
 
 #include <gtest/gtest.h>
 #include <pixman.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
+#include <string>
 
 using wince::test::TestDevice;
 
@@ -170,6 +173,14 @@ TEST(AlphaBlend, ConstantAlphaHalfOverBothTargetKinds) {
     }
     // White halfway over black: 128 of 255 in every channel, narrowed.
     EXPECT_EQ(target565.at(0, 0), rgb565(16, 32, 16));
+}
+
+// ctest runs these tests a second time with WINCE_ROWS=plain: that run must not take the AVX2
+// loops, or the build for other processors would go unchecked.
+TEST(AlphaBlend, RowLoopsTakeTheBuildTheEnvironmentAsksFor) {
+    const char* rows = getenv("WINCE_ROWS");
+    bool plain = rows && std::string(rows) == "plain";
+    EXPECT_EQ(wince::rows::useAvx2(), !plain && __builtin_cpu_supports("avx2"));
 }
 
 // The 5-6-5 loops against pixman's own general path, over pixels of every kind, including
