@@ -1,5 +1,7 @@
 #include "SqliteStatement.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace wince::kernel {
@@ -41,6 +43,11 @@ SqliteStatement StatementCache::get(const char* sql) {
 
 void StatementCache::clear() {
     for (auto& [sql, kept] : kept_) {
+        if (kept.inUse) {
+            // Its borrower would reset a finalized statement when it is done with it.
+            fprintf(stderr, "statement cache cleared while \"%s\" is borrowed\n", sql);
+            abort();
+        }
         sqlite3_finalize(kept.statement);
     }
     kept_.clear();

@@ -47,8 +47,8 @@ private:
 
 // Statements of one connection prepared on their first use and kept for the next, since
 // preparing costs more than running the small queries most calls make. The SQL must live as
-// long as the cache (string literals): it is known by its address. Clear it, with none of its
-// statements borrowed, before the connection closes.
+// long as the cache (string literals): it is known by its address. Clear it before the
+// connection closes; clearing it while one of its statements is borrowed ends the process.
 class StatementCache {
 public:
     explicit StatementCache(sqlite3* database) : database_(database) {}
