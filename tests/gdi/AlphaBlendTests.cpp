@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <pixman.h>
 #include <windows.h>
+#if defined(__x86_64__)
+#include <sys/platform/x86.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -180,7 +183,12 @@ TEST(AlphaBlend, ConstantAlphaHalfOverBothTargetKinds) {
 TEST(AlphaBlend, RowLoopsTakeTheBuildTheEnvironmentAsksFor) {
     const char* rows = getenv("WINCE_ROWS");
     bool plain = rows && std::string(rows) == "plain";
-    EXPECT_EQ(wince::rows::useAvx2(), !plain && __builtin_cpu_supports("avx2"));
+#if defined(__x86_64__)
+    bool processorHasAvx2 = CPU_FEATURE_ACTIVE(AVX2);
+#else
+    bool processorHasAvx2 = false;
+#endif
+    EXPECT_EQ(wince::rows::useAvx2(), !plain && processorHasAvx2);
 }
 
 // The 5-6-5 loops against pixman's own general path, over pixels of every kind, including
