@@ -12,8 +12,8 @@ constexpr int carriageReturn = 0x0D;
 
 } // namespace
 
-AnsiDecoder::AnsiDecoder(TextFileReader* owner, LPWSTR fileName, HANDLE handle)
-    : TextDecoder(fileName, handle, readBufferSize), owner(owner) {}
+AnsiDecoder::AnsiDecoder(TextFileReader* owner, HANDLE handle)
+    : TextDecoder(handle, readBufferSize), owner(owner) {}
 
 AnsiDecoder::~AnsiDecoder() {
     freeLineBuffer(narrowLine);

@@ -37,8 +37,7 @@ int finishLine(Char* line, size_t length, int result) {
 
 } // namespace
 
-TextDecoder::TextDecoder(LPWSTR fileName, HANDLE handle, DWORD bufferSize)
-    : fileName(fileName), handle(handle), bufferSize(bufferSize) {
+TextDecoder::TextDecoder(HANDLE handle, DWORD bufferSize) : handle(handle), bufferSize(bufferSize) {
     if (bufferSize > 0) {
         buffer = new (std::nothrow) BYTE[bufferSize];
     }

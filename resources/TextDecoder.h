@@ -22,7 +22,7 @@ constexpr int readFailed = -2;
 // The decoder of an empty file: it has no buffer and every read ends at once.
 class TextDecoder {
 public:
-    TextDecoder(LPWSTR fileName, HANDLE handle, DWORD bufferSize);
+    TextDecoder(HANDLE handle, DWORD bufferSize);
     virtual ~TextDecoder();
     TextDecoder(const TextDecoder&) = delete;
     TextDecoder& operator=(const TextDecoder&) = delete;
@@ -46,7 +46,6 @@ protected:
     int readWideLine(LPWSTR* line, WCHAR lineFeed, WCHAR carriageReturn);
     int readUnit();
 
-    LPWSTR fileName;
     HANDLE handle;
     DWORD bufferSize;
     BYTE* buffer = nullptr;
@@ -58,7 +57,7 @@ protected:
 // 8-bit text in a Windows code page.
 class AnsiDecoder : public TextDecoder {
 public:
-    AnsiDecoder(TextFileReader* owner, LPWSTR fileName, HANDLE handle);
+    AnsiDecoder(TextFileReader* owner, HANDLE handle);
     ~AnsiDecoder() override;
     int readChar() override;
     int readLine(LPWSTR* line, int codePage, int lineArgument) override;
@@ -70,21 +69,21 @@ private:
 
 class Utf16LeDecoder : public TextDecoder {
 public:
-    Utf16LeDecoder(LPWSTR fileName, HANDLE handle);
+    explicit Utf16LeDecoder(HANDLE handle);
     int readChar() override;
     int readLine(LPWSTR* line, int codePage, int lineArgument) override;
 };
 
 class Utf16BeDecoder : public TextDecoder {
 public:
-    Utf16BeDecoder(LPWSTR fileName, HANDLE handle);
+    explicit Utf16BeDecoder(HANDLE handle);
     int readChar() override;
     int readLine(LPWSTR* line, int codePage, int lineArgument) override;
 };
 
 class Utf8Decoder : public TextDecoder {
 public:
-    Utf8Decoder(LPWSTR fileName, HANDLE handle);
+    explicit Utf8Decoder(HANDLE handle);
     ~Utf8Decoder() override;
     int readChar() override;
     int readLine(LPWSTR* line, int codePage, int lineArgument) override;

@@ -104,15 +104,15 @@ int TextFileReader::detectEncoding() {
 TextDecoder* TextFileReader::makeDecoder() {
     switch (encoding) {
     case encodingUnknown:
-        return new (std::nothrow) TextDecoder(fileName, handle, 0);
+        return new (std::nothrow) TextDecoder(handle, 0);
     case encodingUtf8:
-        return new (std::nothrow) Utf8Decoder(fileName, handle);
+        return new (std::nothrow) Utf8Decoder(handle);
     case encodingUtf16LittleEndian:
-        return new (std::nothrow) Utf16LeDecoder(fileName, handle);
+        return new (std::nothrow) Utf16LeDecoder(handle);
     case encodingUtf16BigEndian:
-        return new (std::nothrow) Utf16BeDecoder(fileName, handle);
+        return new (std::nothrow) Utf16BeDecoder(handle);
     default:
-        return new (std::nothrow) AnsiDecoder(this, fileName, handle);
+        return new (std::nothrow) AnsiDecoder(this, handle);
     }
 }
 

@@ -13,8 +13,7 @@ WCHAR swapBytes(WCHAR unit) {
 
 } // namespace
 
-Utf16LeDecoder::Utf16LeDecoder(LPWSTR fileName, HANDLE handle)
-    : TextDecoder(fileName, handle, readBufferSize) {}
+Utf16LeDecoder::Utf16LeDecoder(HANDLE handle) : TextDecoder(handle, readBufferSize) {}
 
 int Utf16LeDecoder::readChar() {
     int result = readUnit();
@@ -28,8 +27,7 @@ int Utf16LeDecoder::readLine(LPWSTR* line, int, int) {
     return readWideLine(line, lineFeed, carriageReturn);
 }
 
-Utf16BeDecoder::Utf16BeDecoder(LPWSTR fileName, HANDLE handle)
-    : TextDecoder(fileName, handle, readBufferSize) {}
+Utf16BeDecoder::Utf16BeDecoder(HANDLE handle) : TextDecoder(handle, readBufferSize) {}
 
 int Utf16BeDecoder::readChar() {
     int result = readUnit();

@@ -69,8 +69,7 @@ WCHAR* putCodePoint(WCHAR* target, char32_t codePoint) {
 
 } // namespace
 
-Utf8Decoder::Utf8Decoder(LPWSTR fileName, HANDLE handle)
-    : TextDecoder(fileName, handle, readBufferSize) {}
+Utf8Decoder::Utf8Decoder(HANDLE handle) : TextDecoder(handle, readBufferSize) {}
 
 Utf8Decoder::~Utf8Decoder() {
     freeLineBuffer(narrowLine);

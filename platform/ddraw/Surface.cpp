@@ -299,12 +299,4 @@ HRESULT createOverlaySurface(const std::shared_ptr<DisplayState>& state, UINT wi
     return DD_OK;
 }
 
-void restoreSurface(Surface& surface) {
-    surface.restore();
-}
-
-IDirectDrawSurface* asInterface(Surface* surface) {
-    return surface;
-}
-
 } // namespace wince::ddraw

@@ -15,7 +15,6 @@ public:
     ~Surface() override;
 
     HRESULT createOverlayPixels(UINT width, UINT height);
-    bool isPrimary() const { return primary_; }
     bool isLost() const;
     void restore();
 

@@ -71,7 +71,6 @@ public:
     // earliest timer falls due. Returns after input arrived, time moved or the screen turned;
     // false when the run is over (RunEnd::Return) and the queue should report WM_QUIT.
     bool waitForEvents(std::optional<uint32_t> nextDue);
-    bool runEnded() const { return runEnded_; }
 
     // Shows a message box: logged, then answered by the person (window) or with its default
     // button (headless). Returns IDOK, IDYES and so on.
