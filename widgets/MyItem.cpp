@@ -107,22 +107,16 @@ void MyItem::paintFrame(Surface* target, POINT origin) {
     int stripFrameHeight = third ? strip.height : frameHeight;
     int frame = itemFrame(style, state);
     RECT whole = {origin.x, origin.y, origin.x + stripFrameWidth, origin.y + stripFrameHeight};
-    screenRect = whole;
-    const RECT& update = toolkit.updateRect;
-    if (whole.top >= update.bottom || whole.bottom <= update.top || whole.left >= update.right ||
-        whole.right <= update.left) {
+    if (!IntersectRect(&screenRect, &whole, &toolkit.updateRect)) {
+        screenRect = whole; // a press is still measured against the whole frame
         return;
     }
-    screenRect = {std::max(whole.left, update.left), std::max(whole.top, update.top),
-                  std::min(whole.right, update.right), std::min(whole.bottom, update.bottom)};
     sourceRect = {frame * stripFrameWidth + (screenRect.left - whole.left),
                   screenRect.top - whole.top,
                   (frame + 1) * stripFrameWidth - (whole.right - screenRect.right),
                   height() - (whole.bottom - screenRect.bottom)};
-    if (screenRect.right > screenRect.left && screenRect.bottom > screenRect.top) {
-        checkResult(DirectDrawWarp::Blt(target, &screenRect, strip.image, &sourceRect, 0, nullptr),
-                    u"MyItem Blt(mySurface);");
-    }
+    checkResult(DirectDrawWarp::Blt(target, &screenRect, strip.image, &sourceRect, 0, nullptr),
+                u"MyItem Blt(mySurface);");
 }
 
 // In the colours of the state: pressed (buttons only), disabled, or normal.

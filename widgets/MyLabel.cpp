@@ -141,30 +141,14 @@ void MyLabel::paintColored(Surface* target, int x, int y, COLORREF newColor, COL
 // Clips screenRect to updateRect and finds the matching part of the text surface; false when
 // nothing of the text is to be painted.
 bool MyLabel::clipToUpdateRect() {
-    const RECT& update = toolkit.updateRect;
-    RECT whole = screenRect;
-    if (whole.top >= update.bottom || update.top >= whole.bottom || whole.left >= update.right ||
-        update.left >= whole.right) {
+    RECT visible;
+    if (!IntersectRect(&visible, &screenRect, &toolkit.updateRect)) {
         return false;
     }
-    visibleRect = {0, 0, textRect.right, textRect.bottom};
-    if (whole.left < update.left) {
-        visibleRect.left = update.left - whole.left;
-        screenRect.left = update.left;
-    }
-    if (whole.top < update.top) {
-        visibleRect.top = update.top - whole.top;
-        screenRect.top = update.top;
-    }
-    if (whole.right > update.right) {
-        screenRect.right = update.right;
-        visibleRect.right = update.right - whole.left;
-    }
-    if (whole.bottom > update.bottom) {
-        screenRect.bottom = update.bottom;
-        visibleRect.bottom = update.bottom - whole.top;
-    }
-    return visibleRect.right - visibleRect.left > 0 && visibleRect.bottom - visibleRect.top > 0;
+    visibleRect = {visible.left - screenRect.left, visible.top - screenRect.top,
+                   visible.right - screenRect.left, visible.bottom - screenRect.top};
+    screenRect = visible;
+    return true;
 }
 
 // The text is drawn over its background colour, and the mask keyed on that colour is made at

@@ -34,7 +34,6 @@ private:
     // Centre of the knob at value v, from the slider's left edge.
     double knobCentre(int v) const;
     int halfKnob() const;
-    void clipToUpdateRect(const RECT& onScreen, RECT& visible);
     void paintEmptyTrack(const RECT& onScreen, const RECT& visible);
     void paintFilledTrack(const RECT& onScreen, const RECT& visible);
     void paintKnob(const RECT& onScreen);

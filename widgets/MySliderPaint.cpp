@@ -46,47 +46,24 @@ LONG copyLeftPiece(LONG sourceLeft, LONG sourceRight, const RECT& visible, LONG 
 void MySlider::paint(Surface* target, int x, int y) {
     RECT onScreen = {bounds.left + x, bounds.top + y, bounds.right + x, bounds.bottom + y};
     screenRect = onScreen;
-    const RECT& update = toolkit.updateRect;
-    if (onScreen.top >= update.bottom || onScreen.bottom <= update.top ||
-        onScreen.left >= update.right || onScreen.right <= update.left) {
+    RECT visible;
+    if (!IntersectRect(&visible, &onScreen, &toolkit.updateRect)) {
         return;
     }
-    RECT visible = onScreen;
-    clipToUpdateRect(onScreen, visible);
+    // The visible part in the slider's own coordinates.
+    visibleLeft = visible.left - onScreen.left;
+    visibleTop = visible.top - onScreen.top;
+    visibleRight = visible.right - onScreen.left;
+    visibleBottom = visible.bottom - onScreen.top;
     screenRect = visible;
     DirectDrawWarp::Blt(toolkit.backBuffer, &visible, toolkit.screenCopy, &visible, 0, nullptr);
     paintEmptyTrack(onScreen, visible);
     paintFilledTrack(onScreen, visible);
     paintKnob(onScreen);
-    if (visible.right - visible.left > 0 && visible.bottom != visible.top) {
-        checkResult(DirectDrawWarp::Blt(target, &visible, toolkit.backBuffer, &visible, 0, nullptr),
-                    u"MySlider Blt(backBuffer);");
-    }
+    checkResult(DirectDrawWarp::Blt(target, &visible, toolkit.backBuffer, &visible, 0, nullptr),
+                u"MySlider Blt(backBuffer);");
     screenRect.left = onScreen.left;
     screenRect.top = onScreen.top;
-}
-
-void MySlider::clipToUpdateRect(const RECT& onScreen, RECT& visible) {
-    const RECT& update = toolkit.updateRect;
-    visibleLeft = visibleTop = 0;
-    visibleRight = width();
-    visibleBottom = height();
-    if (visible.left < update.left) {
-        visibleLeft = update.left - onScreen.left;
-        visible.left = update.left;
-    }
-    if (visible.top < update.top) {
-        visibleTop = update.top - onScreen.top;
-        visible.top = update.top;
-    }
-    if (visible.right > update.right) {
-        visible.right = update.right;
-        visibleRight = visible.right - onScreen.left;
-    }
-    if (visible.bottom > update.bottom) {
-        visible.bottom = update.bottom;
-        visibleBottom = visible.bottom - onScreen.top;
-    }
 }
 
 // Frame `state` of the track strip: left cap, stretched middle column, right cap.
