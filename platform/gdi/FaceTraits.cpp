@@ -1,15 +1,12 @@
 #include "FaceTraits.h"
 
+#include "platform/base/BigEndian.h"
+
 #include <vector>
 
 namespace wince::gdi {
 
 namespace {
-
-constexpr uint32_t tag(const char (&name)[5]) {
-    return uint32_t(uint8_t(name[0])) << 24 | uint32_t(uint8_t(name[1])) << 16 |
-           uint32_t(uint8_t(name[2])) << 8 | uint32_t(uint8_t(name[3]));
-}
 
 constexpr uint32_t trueTypeVersion = 0x00010000;
 constexpr uint32_t collectionHeaderBytes = 12;
@@ -36,14 +33,6 @@ constexpr uint32_t headMacStyleOffset = 44;
 enum Platform : uint16_t { unicodePlatform = 0, macintosh = 1, iso = 2, microsoft = 3 };
 constexpr uint16_t englishLanguageMask = 0x3FF;
 constexpr uint16_t englishPrimaryLanguage = 0x009;
-
-uint16_t be16(const uint8_t* bytes) {
-    return uint16_t(bytes[0] << 8 | bytes[1]);
-}
-
-uint32_t be32(const uint8_t* bytes) {
-    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
-}
 
 struct Table {
     uint32_t offset = 0;
@@ -74,7 +63,7 @@ public:
         if (offset + 2 > table.length || !read(uint64_t(table.offset) + offset, 2, bytes)) {
             return std::nullopt;
         }
-        return be16(bytes);
+        return bigEndian16(bytes);
     }
 
 private:
@@ -88,15 +77,17 @@ std::optional<uint32_t> firstFaceOffset(const FontFile& file) {
     if (!file.read(0, sizeof header, header)) {
         return std::nullopt;
     }
-    uint32_t version = be32(header);
-    if (version == tag("ttcf")) {
+    uint32_t version = bigEndian32(header);
+    if (version == fourCharacterCode("ttcf")) {
         uint8_t first[4];
-        if (be32(header + 8) == 0 || !file.read(collectionHeaderBytes, sizeof first, first)) {
+        if (bigEndian32(header + 8) == 0 ||
+            !file.read(collectionHeaderBytes, sizeof first, first)) {
             return std::nullopt; // a collection of no faces
         }
-        return be32(first);
+        return bigEndian32(first);
     }
-    if (version == trueTypeVersion || version == tag("OTTO") || version == tag("true")) {
+    if (version == trueTypeVersion || version == fourCharacterCode("OTTO") ||
+        version == fourCharacterCode("true")) {
         return 0;
     }
     return std::nullopt;
@@ -111,7 +102,7 @@ std::optional<Tables> findTables(const FontFile& file, uint32_t faceOffset) {
     if (!file.read(faceOffset, sizeof header, header)) {
         return std::nullopt;
     }
-    uint16_t count = be16(header + 4);
+    uint16_t count = bigEndian16(header + 4);
     auto records = file.bytes(uint64_t(faceOffset) + offsetTableBytes, count * tableRecordBytes);
     if (!records) {
         return std::nullopt;
@@ -119,15 +110,15 @@ std::optional<Tables> findTables(const FontFile& file, uint32_t faceOffset) {
     Tables tables;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* record = records->data() + i * tableRecordBytes;
-        Table table{be32(record + 8), be32(record + 12)};
-        switch (be32(record)) {
-        case tag("name"):
+        Table table{bigEndian32(record + 8), bigEndian32(record + 12)};
+        switch (bigEndian32(record)) {
+        case fourCharacterCode("name"):
             tables.name = table;
             break;
-        case tag("OS/2"):
+        case fourCharacterCode("OS/2"):
             tables.os2 = table;
             break;
-        case tag("head"):
+        case fourCharacterCode("head"):
             tables.head = table;
             break;
         default:
@@ -185,7 +176,7 @@ std::u16string decodeName(const NameRecord& record, const std::vector<uint8_t>& 
         return text;
     }
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        text += char16_t(be16(&bytes[i]));
+        text += char16_t(bigEndian16(&bytes[i]));
     }
     return text;
 }
@@ -197,7 +188,7 @@ public:
         if (!header || table.length < nameHeaderBytes) {
             return std::nullopt;
         }
-        uint16_t count = be16(header->data() + 2);
+        uint16_t count = bigEndian16(header->data() + 2);
         uint32_t recordsBytes = count * nameRecordBytes;
         if (nameHeaderBytes + recordsBytes > table.length) {
             return std::nullopt;
@@ -206,11 +197,11 @@ public:
         if (!bytes) {
             return std::nullopt;
         }
-        NameTable names(file, table, be16(header->data() + 4));
+        NameTable names(file, table, bigEndian16(header->data() + 4));
         for (uint32_t i = 0; i < count; ++i) {
             const uint8_t* r = bytes->data() + i * nameRecordBytes;
-            names.records_.push_back(
-                {be16(r), be16(r + 2), be16(r + 4), be16(r + 6), be16(r + 8), be16(r + 10)});
+            names.records_.push_back({bigEndian16(r), bigEndian16(r + 2), bigEndian16(r + 4),
+                                      bigEndian16(r + 6), bigEndian16(r + 8), bigEndian16(r + 10)});
         }
         return names;
     }

@@ -1,5 +1,7 @@
 #include "PngDirect.h"
 
+#include "platform/base/BigEndian.h"
+
 #include "PixelFormats.h"
 #include "RgbaRows.h"
 
@@ -24,15 +26,6 @@ constexpr size_t zlibHeaderBytes = 2;
 constexpr size_t adlerBytes = 4;
 constexpr uint64_t maximumDeflateRatio = 1032;
 constexpr uint64_t deflateSlack = 1024;
-
-constexpr uint32_t chunkType(const char (&name)[5]) {
-    return uint32_t(uint8_t(name[0])) << 24 | uint32_t(uint8_t(name[1])) << 16 |
-           uint32_t(uint8_t(name[2])) << 8 | uint32_t(uint8_t(name[3]));
-}
-
-uint32_t be32(const uint8_t* bytes) {
-    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
-}
 
 enum ColourType : uint8_t { grey = 0, rgb = 2, palette = 3, greyAlpha = 4, rgba = 6 };
 
@@ -85,34 +78,36 @@ bool readChunks(const uint8_t* data, size_t size, Chunks& chunks) {
         if (size - position < chunkOverhead) {
             return false;
         }
-        uint32_t length = be32(data + position);
+        uint32_t length = bigEndian32(data + position);
         if (length > maximumChunkLength || length > size - position - chunkOverhead) {
             return false;
         }
-        uint32_t type = be32(data + position + 4);
+        uint32_t type = bigEndian32(data + position + 4);
         const uint8_t* body = data + position + 8;
-        if (libdeflate_crc32(0, data + position + 4, length + 4) != be32(body + length)) {
+        if (libdeflate_crc32(0, data + position + 4, length + 4) != bigEndian32(body + length)) {
             return false;
         }
         position += chunkOverhead + length;
-        if (first != (type == chunkType("IHDR"))) {
+        if (first != (type == fourCharacterCode("IHDR"))) {
             return false;
         }
-        if (!chunks.imageData.empty() && type != chunkType("IDAT")) {
+        if (!chunks.imageData.empty() && type != fourCharacterCode("IDAT")) {
             imageDataEnded = true;
         }
         Header& header = chunks.header;
         switch (type) {
-        case chunkType("IHDR"):
+        case fourCharacterCode("IHDR"):
             if (length != headerLength) {
                 return false;
             }
-            header = {be32(body), be32(body + 4), body[8], body[9], body[10], body[11], body[12]};
+            header = {
+                bigEndian32(body), bigEndian32(body + 4), body[8], body[9], body[10], body[11],
+                body[12]};
             if (!isCommon(header)) {
                 return false;
             }
             break;
-        case chunkType("PLTE"):
+        case fourCharacterCode("PLTE"):
             if (header.colourType != palette || chunks.palette || !chunks.imageData.empty() ||
                 length == 0 || length % 3 != 0 || length / 3 > (1u << header.bitDepth)) {
                 return false;
@@ -120,7 +115,7 @@ bool readChunks(const uint8_t* data, size_t size, Chunks& chunks) {
             chunks.palette = body;
             chunks.paletteEntries = length / 3;
             break;
-        case chunkType("tRNS"):
+        case fourCharacterCode("tRNS"):
             if (!chunks.palette || chunks.alphas || !chunks.imageData.empty() || length == 0 ||
                 length > chunks.paletteEntries) {
                 return false;
@@ -128,13 +123,13 @@ bool readChunks(const uint8_t* data, size_t size, Chunks& chunks) {
             chunks.alphas = body;
             chunks.alphaCount = length;
             break;
-        case chunkType("IDAT"):
+        case fourCharacterCode("IDAT"):
             if (imageDataEnded || (header.colourType == palette && !chunks.palette)) {
                 return false;
             }
             chunks.imageData.emplace_back(body, length);
             break;
-        case chunkType("IEND"):
+        case fourCharacterCode("IEND"):
             return length == 0 && !chunks.imageData.empty();
         default:
             return false;
