@@ -199,34 +199,53 @@ bool Device::waitForEvents(std::optional<uint32_t> nextDue) {
     if (runEnded_) {
         return false;
     }
-    if (clock_.mode() == Clock::Mode::Virtual) {
-        tellFirstFrame(); // the program is idle: what it drew is what the screen shows
-    }
+    return clock_.mode() == Clock::Mode::Real ? waitInRealTime(nextDue) : passVirtualTime(nextDue);
+}
+
+std::optional<uint32_t> Device::nextScriptAction() const {
+    return scripted_ ? script_.nextActionTime(clock_.now()) : std::nullopt;
+}
+
+// A window run: the script's due commands run at once; otherwise the screen is shown and the
+// device waits for the person, the next timer or the script's next command.
+bool Device::waitInRealTime(std::optional<uint32_t> nextDue) {
     Actions actions(*this);
     uint32_t now = clock_.now();
-    std::optional<uint32_t> action = scripted_ ? script_.nextActionTime(now) : std::nullopt;
+    std::optional<uint32_t> action = nextScriptAction();
     if (action && *action <= now) {
         script_.runDue(now, actions);
         return true;
     }
-    if (clock_.mode() == Clock::Mode::Real) {
-        presenter_->present(screen_);
-        tellFirstFrame();
-        std::optional<uint32_t> wake = nextDue;
-        if (action && (!wake || *action < *wake)) {
-            wake = action;
-        }
-        std::optional<uint32_t> timeout;
-        if (wake) {
-            timeout = *wake > now ? *wake - now : 0;
-        }
-        if (sink_) {
-            presenter_->waitForInput(timeout, *sink_, screen_);
-        }
-        auto next = scripted_ ? script_.nextActionTime(clock_.now()) : std::nullopt;
-        if (next && *next <= clock_.now()) {
-            script_.runDue(clock_.now(), actions);
-        }
+    presenter_->present(screen_);
+    tellFirstFrame();
+    std::optional<uint32_t> wake = nextDue;
+    if (action && (!wake || *action < *wake)) {
+        wake = action;
+    }
+    std::optional<uint32_t> timeout;
+    if (wake) {
+        timeout = *wake > now ? *wake - now : 0;
+    }
+    if (sink_) {
+        presenter_->waitForInput(timeout, *sink_, screen_);
+    }
+    auto next = nextScriptAction();
+    if (next && *next <= clock_.now()) {
+        script_.runDue(clock_.now(), actions);
+    }
+    return true;
+}
+
+// A scripted run: nothing happens between the program's steps, so time jumps to whatever comes
+// first, the script's next command or the next timer. Ten seconds after the script's end, or
+// at once with nothing left to come, the run is over.
+bool Device::passVirtualTime(std::optional<uint32_t> nextDue) {
+    tellFirstFrame(); // the program is idle: what it drew is what the screen shows
+    Actions actions(*this);
+    uint32_t now = clock_.now();
+    std::optional<uint32_t> action = nextScriptAction();
+    if (action && *action <= now) {
+        script_.runDue(now, actions);
         return true;
     }
     if (scripted_ && script_.finished()) {
@@ -251,7 +270,6 @@ bool Device::waitForEvents(std::optional<uint32_t> nextDue) {
         clock_.advanceTo(*nextDue);
         return true;
     }
-    // Virtual time with nothing scheduled: nothing can ever happen again.
     endRun();
     return false;
 }

@@ -86,6 +86,9 @@ public:
 private:
     class Actions;
     Device(const AttachOptions& options, DeviceConfig config);
+    bool waitInRealTime(std::optional<uint32_t> nextDue);
+    bool passVirtualTime(std::optional<uint32_t> nextDue);
+    std::optional<uint32_t> nextScriptAction() const;
     void endRun();
     void tellFirstFrame();
 
