@@ -17,6 +17,7 @@ namespace wince::device {
 namespace {
 
 Device* attachedDevice = nullptr;
+uint64_t devicesMade = 0;
 bool exitHandlerRegistered = false;
 bool logExitCode = true;
 
@@ -76,9 +77,10 @@ private:
 };
 
 Device::Device(const AttachOptions& options, DeviceConfig config)
-    : root_(options.root), config_(config), programPath_(options.programPath),
-      screen_(config.width, config.height), clock_(options.clock), scripted_(options.script),
-      runEnd_(options.runEnd), firstFrameDescriptor_(options.firstFrameDescriptor) {}
+    : serial_(++devicesMade), root_(options.root), config_(config),
+      programPath_(options.programPath), screen_(config.width, config.height),
+      clock_(options.clock), scripted_(options.script), runEnd_(options.runEnd),
+      firstFrameDescriptor_(options.firstFrameDescriptor) {}
 
 Device::~Device() = default;
 

@@ -53,6 +53,8 @@ public:
     static void detach();
     static Device* current();
 
+    // Tells this device from any attached before it, also one at the same address.
+    uint64_t serial() const { return serial_; }
     const std::filesystem::path& root() const { return root_; }
     const DeviceConfig& config() const { return config_; }
     const std::u16string& programPath() const { return programPath_; }
@@ -92,6 +94,7 @@ private:
     void endRun();
     void tellFirstFrame();
 
+    uint64_t serial_;
     std::filesystem::path root_;
     DeviceConfig config_;
     std::u16string programPath_;

@@ -52,7 +52,13 @@ struct StockTable {
     std::mutex lock;
     std::array<HGDIOBJ, stockCount> objects{};
     HGDIOBJ defaultBitmap = nullptr;
+    uint64_t systemFontDevice = 0; // the serial of the device whose DPI the system font has
 };
+
+uint64_t attachedSerial() {
+    device::Device* device = device::Device::current();
+    return device ? device->serial() : 0;
+}
 
 StockTable& stock() {
     static StockTable table;
@@ -72,6 +78,12 @@ HGDIOBJ stockObject(int index) {
     }
     StockTable& table = stock();
     std::lock_guard guard(table.lock);
+    // The system font is sized by the device's DPI: a process that runs on another device (as
+    // tests do, one after another) gets one of that device's size.
+    if (index == SYSTEM_FONT && table.systemFontDevice != attachedSerial()) {
+        table.objects[index] = nullptr;
+        table.systemFontDevice = attachedSerial();
+    }
     if (!table.objects[index]) {
         if (auto object = makeStock(index)) {
             table.objects[index] = publish(std::move(object));
