@@ -20,6 +20,8 @@ void CALLBACK recordTimer(HWND, UINT, UINT_PTR id, DWORD time) {
 
 class Timers : public UserTest {
 protected:
+    Timers() { procedureCalls.clear(); }
+
     // The device times at which WM_TIMER of `id` is fetched while the script runs.
     std::vector<uint32_t> firings(HWND hwnd, UINT_PTR id) {
         std::vector<uint32_t> times;

@@ -72,11 +72,30 @@ UserTest::UserTest(TestDeviceOptions options) : test(std::move(options)) {
     registerClass(className, nullptr);
 }
 
-void UserTest::registerClass(LPCWSTR name, HBRUSH background) {
+UserTest::~UserTest() {
+    while (HWND hwnd = FindWindowW(nullptr, nullptr)) {
+        DestroyWindow(hwnd);
+    }
+    for (const auto& name : classNames_) {
+        UnregisterClassW(name.c_str(), nullptr);
+    }
+    MSG msg;
+    HWND threadMessagesOnly = reinterpret_cast<HWND>(-1);
+    while (PeekMessageW(&msg, threadMessagesOnly, 0, 0, PM_REMOVE)) {
+    }
+}
+
+WNDCLASSW UserTest::classNamed(LPCWSTR name, WNDPROC procedure) {
+    classNames_.emplace_back(name);
     WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = recordingProcedure;
-    windowClass.hbrBackground = background;
+    windowClass.lpfnWndProc = procedure;
     windowClass.lpszClassName = name;
+    return windowClass;
+}
+
+void UserTest::registerClass(LPCWSTR name, HBRUSH background) {
+    WNDCLASSW windowClass = classNamed(name, recordingProcedure);
+    windowClass.hbrBackground = background;
     if (!RegisterClassW(&windowClass)) {
         ADD_FAILURE() << "cannot register a test class";
     }

@@ -29,9 +29,14 @@ std::string messageName(UINT message);
 class UserTest : public ::testing::Test {
 protected:
     explicit UserTest(TestDeviceOptions options = {});
+    // What the test left goes with it, as it would with its process: windows, classes and
+    // thread messages, so that the next test in the same process starts as a new one would.
+    ~UserTest() override;
 
     // Another class whose windows record their messages too.
-    static void registerClass(LPCWSTR name, HBRUSH background);
+    void registerClass(LPCWSTR name, HBRUSH background);
+    // A class to register with RegisterClassW; it goes when the test does.
+    WNDCLASSW classNamed(LPCWSTR name, WNDPROC procedure = DefWindowProcW);
     HWND create(RECT rect, DWORD style = WS_POPUP, DWORD exStyle = 0, HWND parent = nullptr,
                 LPVOID createParams = nullptr, LPCWSTR windowClass = className);
     HWND createFullScreen() { return create({0, 0, 480, 640}); }
@@ -52,6 +57,9 @@ protected:
 
     TestDevice test;
     static constexpr const char16_t* className = u"Recorder";
+
+private:
+    std::vector<std::u16string> classNames_;
 };
 
 } // namespace wince::test

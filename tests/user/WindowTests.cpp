@@ -11,13 +11,6 @@ namespace {
 
 constexpr DWORD sentinel = 0xdeadbeef;
 
-WNDCLASSW classNamed(LPCWSTR name, WNDPROC procedure = DefWindowProcW) {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = procedure;
-    windowClass.lpszClassName = name;
-    return windowClass;
-}
-
 } // namespace
 
 class Windows : public UserTest {};
