@@ -15,16 +15,12 @@
 //   qvga:         240 x 320, the skin already shrunk by an earlier start
 //   qvga_shrink:  240 x 320, each run starting from the full-size skin without the marker file,
 //                 so that it shrinks the 21 files first
+#include "bench/support/ChildProcess.h"
+#include "sim/HeapTunables.h"
+
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,95 +28,19 @@
 #include <string>
 #include <vector>
 
-#include "sim/HeapTunables.h"
-
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
+
+using bench::ChildRun;
+using bench::inheritedEnvironment;
+using bench::runChild;
 
 const fs::path buildFolder = HALTORA_BINARY_DIR;
 const fs::path packageSkin = buildFolder / "package" / "resources" / "VGA";
 const fs::path floorImage = packageSkin / "btn_common_slider.png"; // the page's largest
 const fs::path floorFont = packageSkin / "HelveticaNeue LT 35 Thin.ttf";
 constexpr int idleEnd = 124;
-
-struct ChildRun {
-    double seconds = 0;           // spawning to reaping
-    double firstFrameSeconds = 0; // spawning to the first frame, when it was asked for
-    long peakKilobytes = 0;
-    int status = -1;
-};
-
-constexpr int firstFrameDescriptor = 3;
-
-std::vector<char*> pointersTo(std::vector<std::string>& strings) {
-    std::vector<char*> pointers;
-    for (auto& text : strings) {
-        pointers.push_back(text.data());
-    }
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-// Starts a process with its standard output discarded and waits for it. When asked, the child
-// gets the write end of a pipe as descriptor 3, and the moment its byte arrives is the first
-// frame.
-ChildRun runChild(std::vector<std::string> arguments, std::vector<std::string> environment,
-                  bool watchFirstFrame = false) {
-    int frame[2] = {-1, -1};
-    if (watchFirstFrame) {
-        if (pipe2(frame, O_CLOEXEC) != 0) {
-            return {};
-        }
-        environment.push_back("WINCE_FIRST_FRAME_FD=" + std::to_string(firstFrameDescriptor));
-    }
-    auto argv = pointersTo(arguments);
-    auto envp = pointersTo(environment);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    if (watchFirstFrame) {
-        posix_spawn_file_actions_adddup2(&actions, frame[1], firstFrameDescriptor);
-    }
-    ChildRun run;
-    auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (watchFirstFrame) {
-        close(frame[1]);
-        char shown = 0;
-        if (spawned == 0 && read(frame[0], &shown, 1) == 1) {
-            run.firstFrameSeconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        }
-        close(frame[0]);
-    }
-    if (spawned != 0) {
-        return run;
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peakKilobytes = usage.ru_maxrss;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return run;
-}
-
-std::vector<std::string> inheritedEnvironment() {
-    std::vector<std::string> variables;
-    for (char** entry = environ; *entry; ++entry) {
-        std::string variable = *entry;
-        if (variable.rfind("DISPLAY=", 0) != 0 && variable.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
-            variable.rfind("LD_LIBRARY_PATH=", 0) != 0 && variable.rfind("WINCE_", 0) != 0) {
-            variables.push_back(variable);
-        }
-    }
-    return variables;
-}
 
 void wmsim(const std::vector<std::string>& arguments) {
     std::vector<std::string> command{(buildFolder / "bin" / "wmsim").string()};

@@ -1,33 +1,37 @@
-// The one-time shrink of the 21 skin files (rescaleImageFile at factor 0.5), beside ImageMagick
-// shrinking copies of the same files with the same kind of filter in one process:
-//   mogrify -filter Catrom -resize 50% <the 21 files>
-// Both work on files on disk, from decoding to the written PNG. Besides the times on the clock,
-// the CPU time of each (all threads) is reported, since both shrink on several threads.
-#include "platform/device/TestDevice.h"
+// The one-time shrink of the 21 skin files, ours and ImageMagick's, each timed as a whole process
+// from spawning to its end, working on files on disk from decoding to the written PNG:
+//   ours:     shrink_skin.exe, a device program that runs the system's rescaleImageFile on each
+//             file (bicubic, halved), started as wmsim starts programs. It writes 8-bit RGBA
+//             PNG files at deflate level 3 without row filters.
+//   mogrify:  mogrify -filter Catrom -resize 50%, with ImageMagick's own PNG settings (zlib
+//             level 7 and adaptive row filters, for its default quality of 75; it also picks the
+//             colour type, palettes included), and once more with ours (-define
+//             png:compression-level=3, png:compression-filter=0, png:color-type=6,
+//             png:bit-depth=8).
+// Both shrink on several threads, so the CPU time of each (all its threads) is given beside
+// the time on the clock, and the bytes each wrote.
+#include "bench/support/ChildProcess.h"
+#include "platform/device/DeviceConfig.h"
 #include "platform/imaging/PngCodec.h"
-#include "resources/ImageFiles.h"
 #include "resources/SkinPaths.h"
-#include "shell/ToolkitState.h"
+#include "sim/HeapTunables.h"
 
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-#include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
 
-extern char** environ;
-
 namespace {
+
+using bench::ChildRun;
+using bench::inheritedEnvironment;
+using bench::runChild;
 
 // Sizes of the skin drawn for a 480-pixel screen, used while the real files are not there.
 struct GeneratedSize {
@@ -89,101 +93,131 @@ void copySkin(const fs::path& from, const fs::path& to) {
     }
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+std::vector<std::string> skinFilesIn(const fs::path& folder) {
+    std::vector<std::string> files;
+    for (int i = 0; i < skinFileCount; ++i) {
+        files.push_back((folder / hostName(i)).string());
+    }
+    return files;
 }
 
-// CPU time of this process, all its threads together.
-double processCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+uintmax_t bytesOf(const fs::path& folder) {
+    uintmax_t bytes = 0;
+    for (int i = 0; i < skinFileCount; ++i) {
+        bytes += fs::file_size(folder / hostName(i));
+    }
+    return bytes;
 }
 
-double seconds(const timeval& time) {
-    return double(time.tv_sec) + double(time.tv_usec) / 1e6;
+// A scratch folder holding a small-screen device (its skin in \skin) and mogrify's folders.
+class Scratch {
+public:
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "shrink-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            throw std::runtime_error("cannot create a temporary folder");
+        }
+        folder_ = pattern;
+        fs::create_directories(device());
+        std::string error;
+        if (!wince::device::DeviceConfig{240, 320, 96, false}.save(device() / "device.json",
+                                                                   &error)) {
+            throw std::runtime_error(error);
+        }
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    fs::path device() const { return folder_ / "device"; }
+    fs::path operator/(const std::string& name) const { return folder_ / name; }
+
+private:
+    fs::path folder_;
+};
+
+ChildRun shrinkOnTheDevice(const Scratch& scratch) {
+    fs::path build = HALTORA_BINARY_DIR;
+    std::vector<std::string> environment = inheritedEnvironment();
+    environment.push_back("WINCE_DEVICE=" + scratch.device().string());
+    environment.push_back("WINCE_PROGRAM=\\shrink_skin.exe");
+    environment.push_back("WINCE_PRESENTER=headless");
+    environment.push_back("LD_LIBRARY_PATH=" + (build / "lib").string());
+    environment.push_back(std::string("GLIBC_TUNABLES=") + wmsim::heapTunables);
+    return runChild({SHRINK_SKIN, "\\skin"}, environment);
 }
 
-// What one shrink of the 21 files took: time on the clock, and CPU time of every thread.
-struct Cost {
+const std::vector<std::string> mogrifyDefaults = {"mogrify", "-filter", "Catrom", "-resize", "50%"};
+const std::vector<std::string> mogrifyWithOurSettings = {"mogrify",
+                                                         "-filter",
+                                                         "Catrom",
+                                                         "-resize",
+                                                         "50%",
+                                                         "-define",
+                                                         "png:compression-level=3",
+                                                         "-define",
+                                                         "png:compression-filter=0",
+                                                         "-define",
+                                                         "png:color-type=6",
+                                                         "-define",
+                                                         "png:bit-depth=8"};
+
+ChildRun shrinkWithMogrify(std::vector<std::string> command, const fs::path& folder) {
+    for (auto& file : skinFilesIn(folder)) {
+        command.push_back(file);
+    }
+    return runChild(command, inheritedEnvironment());
+}
+
+// Sums over the iterations of one process's shrinks.
+struct Totals {
     double wall = 0, cpu = 0;
-    Cost& operator+=(const Cost& other) {
-        wall += other.wall;
-        cpu += other.cpu;
-        return *this;
+    uintmax_t bytes = 0;
+    void add(const ChildRun& run, const fs::path& output) {
+        wall += run.seconds;
+        cpu += run.cpuSeconds;
+        bytes = bytesOf(output);
     }
 };
 
-// mogrify is started directly, without a shell, and its CPU time is its own (ImageMagick
-// resizes on several threads, as our scaling does).
-bool shrinkWithMogrify(const fs::path& folder, Cost& cost) {
-    std::vector<std::string> arguments{"mogrify", "-filter", "Catrom", "-resize", "50%"};
-    for (int i = 0; i < skinFileCount; ++i) {
-        arguments.push_back((folder / hostName(i)).string());
-    }
-    std::vector<char*> argv;
-    for (auto& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    if (posix_spawnp(&child, "mogrify", nullptr, nullptr, argv.data(), environ) != 0) {
-        return false;
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child) {
-        return false;
-    }
-    cost = {secondsSince(start), seconds(usage.ru_utime) + seconds(usage.ru_stime)};
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-Cost shrinkOnTheDevice() {
-    auto start = std::chrono::steady_clock::now();
-    double cpuStart = processCpuSeconds();
-    for (int i = 0; i < skinFileCount; ++i) {
-        rescaleImageFile(u"\\skin\\" + std::u16string(skinFiles[i].fileName));
-    }
-    return {secondsSince(start), processCpuSeconds() - cpuStart};
-}
-
-// With SHRINK_OUTPUT_DIR set, the files the device shrank are copied there to be looked at.
-void keepOutput(const fs::path& shrunk) {
-    if (const char* folder = std::getenv("SHRINK_OUTPUT_DIR")) {
-        fs::create_directories(folder);
-        fs::copy(shrunk, folder,
-                 fs::copy_options::overwrite_existing | fs::copy_options::recursive);
-    }
-}
-
 void BM_ShrinkSkinBesideMogrify(benchmark::State& state) {
-    wince::test::TestDevice device;
-    toolkit.scaleFactor = 0.5;
-    fs::path scratch = device.root().parent_path() / "bench";
-    fs::path source = skinSource(scratch);
-    Cost ours, mogrify;
+    Scratch scratch;
+    fs::path source = skinSource(scratch / "source");
+    fs::path ours = scratch.device() / "skin", theirs = scratch / "mogrify",
+             theirsMatched = scratch / "mogrify-matched";
+    Totals haltora, mogrify, matched;
     for (auto _ : state) {
-        copySkin(source, device.hostPath(u"\\skin"));
-        copySkin(source, scratch / "mogrify");
-        Cost mine = shrinkOnTheDevice();
-        Cost theirs;
-        if (!shrinkWithMogrify(scratch / "mogrify", theirs)) {
-            state.SkipWithError("mogrify failed (is ImageMagick installed?)");
+        copySkin(source, ours);
+        copySkin(source, theirs);
+        copySkin(source, theirsMatched);
+        ChildRun mine = shrinkOnTheDevice(scratch);
+        ChildRun imageMagick = shrinkWithMogrify(mogrifyDefaults, theirs);
+        ChildRun imageMagickMatched = shrinkWithMogrify(mogrifyWithOurSettings, theirsMatched);
+        if (mine.status != 0 || imageMagick.status != 0 || imageMagickMatched.status != 0) {
+            state.SkipWithError("a shrink failed (is ImageMagick installed?)");
             return;
         }
-        state.SetIterationTime(mine.wall);
-        ours += mine;
-        mogrify += theirs;
+        state.SetIterationTime(mine.seconds);
+        haltora.add(mine, ours);
+        mogrify.add(imageMagick, theirs);
+        matched.add(imageMagickMatched, theirsMatched);
     }
-    keepOutput(device.hostPath(u"\\skin"));
+    if (const char* keep = std::getenv("SHRINK_OUTPUT_DIR")) {
+        fs::create_directories(keep);
+        fs::copy(ours, keep, fs::copy_options::overwrite_existing);
+    }
     double perIteration = 1000 / double(state.iterations());
-    state.counters["haltora_ms"] = ours.wall * perIteration;
+    state.counters["haltora_ms"] = haltora.wall * perIteration;
     state.counters["mogrify_ms"] = mogrify.wall * perIteration;
-    state.counters["times_faster"] = mogrify.wall / ours.wall;
-    state.counters["haltora_cpu_ms"] = ours.cpu * perIteration;
+    state.counters["mogrify_our_settings_ms"] = matched.wall * perIteration;
+    state.counters["times_faster"] = mogrify.wall / haltora.wall;
+    state.counters["times_faster_our_settings"] = matched.wall / haltora.wall;
+    state.counters["haltora_cpu_ms"] = haltora.cpu * perIteration;
     state.counters["mogrify_cpu_ms"] = mogrify.cpu * perIteration;
+    state.counters["mogrify_our_settings_cpu_ms"] = matched.cpu * perIteration;
+    state.counters["haltora_KB"] = double(haltora.bytes) / 1024;
+    state.counters["mogrify_KB"] = double(mogrify.bytes) / 1024;
+    state.counters["mogrify_our_settings_KB"] = double(matched.bytes) / 1024;
     state.SetLabel(source.filename() == "png" ? "skin/png" : "generated files of the skin's sizes");
 }
 

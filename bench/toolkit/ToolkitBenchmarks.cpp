@@ -1,8 +1,10 @@
-// The toolkit's paint paths on a VGA device, each figure beside memcpy of one 5-6-5 frame
-// measured in the same iterations: `ratio` is the path's time over that memcpy's.
-//   drag frame:          the whole page composed in the back buffer and copied to the screen
-//   slider-move repaint: the strip between two knob positions repainted on the screen
-//   dimming:             the grey of the start-up snapshot, over one frame of pixels
+// The toolkit's paint paths on a VGA device, each figure beside memcpy of the 5-6-5 pixels it
+// writes, measured in the same iterations: `ratio` is the path's time over that memcpy's.
+//   drag frame:          the whole page composed in the back buffer and copied to the screen;
+//                        beside one frame
+//   slider-move repaint: the strip between two knob positions repainted on the screen; beside
+//                        the rows of the rectangles it repaints, copied between two frames
+//   dimming:             the grey of the start-up snapshot; beside one frame
 #include "TestApplication.h"
 #include "TestPage.h"
 #include "TestSkin.h"
@@ -32,17 +34,32 @@ constexpr size_t frameBytes = size_t(frameWidth) * frameHeight * sizeof(WORD);
 
 using Clock = std::chrono::steady_clock;
 
-// Times the path and a memcpy of one frame in turn, so that both see the same machine state.
-// `between` runs untimed after each iteration.
+// The rows of these rectangles of a 5-6-5 frame, copied from one frame to another.
+void copyRows(uint8_t* to, const uint8_t* from, const std::vector<RECT>& rects) {
+    constexpr size_t stride = size_t(frameWidth) * sizeof(WORD);
+    for (const RECT& rect : rects) {
+        size_t bytes = size_t(rect.right - rect.left) * sizeof(WORD);
+        for (LONG y = rect.top; y < rect.bottom; ++y) {
+            size_t offset = size_t(y) * stride + size_t(rect.left) * sizeof(WORD);
+            std::memcpy(to + offset, from + offset, bytes);
+        }
+    }
+}
+
+const std::vector<RECT> wholeFrame = {{0, 0, frameWidth, frameHeight}};
+
+// Times the path and a memcpy of the pixels it writes (`written`, rectangles of the frame) in
+// turn, so that both see the same machine state. `between` runs untimed after each iteration.
 template <typename Path>
-void measure(benchmark::State& state, Path path, const std::function<void()>& between = {}) {
+void measure(benchmark::State& state, Path path, const std::vector<RECT>& written = wholeFrame,
+             const std::function<void()>& between = {}) {
     std::vector<uint8_t> from(frameBytes, 0x5A), to(frameBytes);
     double pathSeconds = 0, copySeconds = 0;
     for (auto _ : state) {
         auto start = Clock::now();
         path();
         auto middle = Clock::now();
-        std::memcpy(to.data(), from.data(), frameBytes);
+        copyRows(to.data(), from.data(), written);
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
         auto end = Clock::now();
@@ -119,18 +136,40 @@ void DragFrame(benchmark::State& state) {
     measure(state, [&] { scene.display->refresh(false); });
 }
 
+// The rectangles that moving the knob from one value to the other queues for repainting.
+std::vector<RECT> repaintedBy(Scene& scene, MySlider* slider, int from, int to) {
+    slider->setValue(from);
+    scene.display->flushDirtyRects(0);
+    slider->setValue(to);
+    std::vector<RECT> rects = scene.display->dirtyRects;
+    scene.display->flushDirtyRects(0);
+    drainMessages();
+    return rects;
+}
+
 void SliderMoveRepaint(benchmark::State& state) {
     Scene scene;
     MySlider* slider = scene.page.sliders[0];
+    // A step of the knob that moves it on the screen, back and forth; both ways repaint as much.
+    std::vector<RECT> repainted = repaintedBy(scene, slider, 40, 42);
+    if (repainted.empty() || repainted.size() != repaintedBy(scene, slider, 42, 40).size()) {
+        state.SkipWithError("the knob's step queued no repaint, or not the same both ways");
+        return;
+    }
     int value = 40;
     measure(
         state,
         [&] {
-            value = value == 40 ? 42 : 40; // a step of the knob that moves it on the screen
+            value = value == 40 ? 42 : 40;
             slider->setValue(value);
             scene.display->flushDirtyRects(0);
         },
-        drainMessages);
+        repainted, drainMessages);
+    int64_t pixels = 0;
+    for (const RECT& rect : repainted) {
+        pixels += int64_t(rect.right - rect.left) * (rect.bottom - rect.top);
+    }
+    state.counters["repainted_pixels"] = double(pixels);
 }
 
 void SnapshotDimming(benchmark::State& state) {
@@ -148,7 +187,7 @@ void SnapshotDimming(benchmark::State& state) {
             benchmark::DoNotOptimize(frame.data());
             benchmark::ClobberMemory();
         },
-        [&] { frame = pixels; });
+        wholeFrame, [&] { frame = pixels; });
 }
 
 } // namespace
