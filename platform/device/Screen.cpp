@@ -1,5 +1,6 @@
 #include "Screen.h"
 
+#include "platform/base/Rgb16.h"
 #include "platform/imaging/PngCodec.h"
 
 #include <algorithm>
@@ -57,9 +58,9 @@ void Screen::removeOverlay(Overlay* overlay) {
 namespace {
 
 void writeRgb(uint8_t* target, uint16_t pixel) {
-    target[0] = expand5(pixel >> 11);
-    target[1] = expand6((pixel >> 5) & 0x3F);
-    target[2] = expand5(pixel & 0x1F);
+    target[0] = uint8_t(widen5(pixel >> 11));
+    target[1] = uint8_t(widen6((pixel >> 5) & 0x3F));
+    target[2] = uint8_t(widen5(pixel & 0x1F));
 }
 
 void composeOverlay(const Overlay& overlay, int screenWidth, int screenHeight,

@@ -58,15 +58,4 @@ private:
     unsigned sizeGeneration_ = 0;
 };
 
-// 5-6-5 and 8-bit conversions: narrowing drops low bits, widening repeats the top bits.
-inline uint8_t expand5(uint32_t v) {
-    return uint8_t((v << 3) | (v >> 2));
-}
-inline uint8_t expand6(uint32_t v) {
-    return uint8_t((v << 2) | (v >> 4));
-}
-inline uint16_t packRgb565(uint32_t r, uint32_t g, uint32_t b) {
-    return uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-}
-
 } // namespace wince::device

@@ -1,5 +1,7 @@
 #include "TestDevice.h"
 
+#include "platform/base/Rgb16.h"
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -61,7 +63,7 @@ TestDevice::TestDevice(TestDeviceOptions options)
         for (int x = 0; x < screen.width(); ++x) {
             uint32_t rgb = options.home(x, y);
             screen.pixels()[size_t(y) * screen.stride() + x] =
-                device::packRgb565((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+                packRgb565((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
         }
     }
 }

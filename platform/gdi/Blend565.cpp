@@ -5,6 +5,8 @@
 // (ROW_LOOP). What a row function calls is inlined into both.
 #include "Blend565.h"
 
+#include "platform/base/Rgb16.h"
+
 #include "VectorRows.h"
 
 #include <algorithm>
@@ -30,16 +32,6 @@ inline Channels channelsAt(const Half* pixels, int i) {
     return {uint16_t(high >> 8), uint16_t(high & 0xFF), uint16_t(low >> 8), uint16_t(low & 0xFF)};
 }
 
-inline uint16_t widen5(uint16_t v) {
-    return uint16_t((v << 3) | (v >> 2));
-}
-inline uint16_t widen6(uint16_t v) {
-    return uint16_t((v << 2) | (v >> 4));
-}
-inline uint16_t pack565(uint16_t r, uint16_t g, uint16_t b) {
-    return uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-}
-
 // A premultiplied source over a 5-6-5 pixel. Channels above their alpha (bad premultiplication)
 // saturate instead of wrapping.
 inline uint16_t over(Channels source, uint16_t target) {
@@ -48,7 +40,7 @@ inline uint16_t over(Channels source, uint16_t target) {
     uint16_t g =
         std::min<uint16_t>(opaque, source.g + multiply(widen6((target >> 5) & 0x3F), keep));
     uint16_t b = std::min<uint16_t>(opaque, source.b + multiply(widen5(target & 0x1F), keep));
-    return pack565(r, g, b);
+    return packRgb565(r, g, b);
 }
 
 // At full constant alpha the source is not scaled: x * 255 / 255 is x.
@@ -71,7 +63,7 @@ blendRun(uint16_t* __restrict target, const Half* __restrict source, int count, 
                                            const Half* __restrict source, int count) {
     for (int i = 0; i < count; ++i) {
         Channels s = channelsAt(source, i);
-        target[i] = pack565(s.r, s.g, s.b);
+        target[i] = packRgb565(s.r, s.g, s.b);
     }
 }
 
@@ -124,7 +116,7 @@ inline uint64_t pairAt(const uint32_t* pixels) {
         uint16_t g =
             multiply(widen6((s >> 5) & 0x3F), alpha) + multiply(widen6((d >> 5) & 0x3F), inverse);
         uint16_t b = multiply(widen5(s & 0x1F), alpha) + multiply(widen5(d & 0x1F), inverse);
-        target[i] = pack565(r, g, b);
+        target[i] = packRgb565(r, g, b);
     }
 }
 
@@ -156,7 +148,7 @@ inline uint64_t pairAt(const uint32_t* pixels) {
         return;
     }
     if (alpha == opaque && s.a == opaque) {
-        std::fill_n(target, count, pack565(s.r, s.g, s.b));
+        std::fill_n(target, count, packRgb565(s.r, s.g, s.b));
         return;
     }
     s = {multiply(s.a, alpha), multiply(s.r, alpha), multiply(s.g, alpha), multiply(s.b, alpha)};

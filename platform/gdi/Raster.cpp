@@ -5,7 +5,7 @@
 #include "PixmanImage.h"
 #include "RasterPixels.h"
 #include "Rgb16Rows.h"
-#include "platform/device/Screen.h"
+#include "platform/base/Rgb16.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,9 +16,6 @@ namespace {
 
 // A colour is white on a monochrome target when it is nearer white than black.
 constexpr int monoThreshold = 383; // of r + g + b, 0..765
-
-using device::expand5;
-using device::expand6;
 
 bool sameMemory(const PixelBuffer& a, const PixelBuffer& b) {
     return a.bits == b.bits && a.stride == b.stride;
@@ -215,7 +212,7 @@ uint32_t pixelOf(PixelFormat format, COLORREF color) {
     case PixelFormat::Rgb555:
         return ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
     case PixelFormat::Rgb565:
-        return device::packRgb565(r, g, b);
+        return packRgb565(r, g, b);
     case PixelFormat::Argb32:
         return opaqueAlpha | (r << 16) | (g << 8) | b;
     }
@@ -227,11 +224,9 @@ COLORREF colorOf(PixelFormat format, uint32_t pixel) {
     case PixelFormat::Mono:
         return pixel & 1 ? RGB(255, 255, 255) : RGB(0, 0, 0);
     case PixelFormat::Rgb555:
-        return RGB(expand5((pixel >> 10) & 0x1F), expand5((pixel >> 5) & 0x1F),
-                   expand5(pixel & 0x1F));
+        return RGB(widen5((pixel >> 10) & 0x1F), widen5((pixel >> 5) & 0x1F), widen5(pixel & 0x1F));
     case PixelFormat::Rgb565:
-        return RGB(expand5((pixel >> 11) & 0x1F), expand6((pixel >> 5) & 0x3F),
-                   expand5(pixel & 0x1F));
+        return RGB(widen5((pixel >> 11) & 0x1F), widen6((pixel >> 5) & 0x3F), widen5(pixel & 0x1F));
     case PixelFormat::Argb32:
         return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
     }

@@ -1,15 +1,12 @@
 #include "PixelFormats.h"
 
-#include "platform/device/Screen.h"
+#include "platform/base/Rgb16.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace wince::imaging {
-
-using device::expand5;
-using device::expand6;
 
 namespace {
 
@@ -20,13 +17,13 @@ uint32_t channel(uint32_t pixel, int shift) {
 }
 
 uint32_t argbFrom565(uint16_t pixel) {
-    return opaque | (uint32_t(expand5(pixel >> 11)) << 16) |
-           (uint32_t(expand6((pixel >> 5) & 0x3F)) << 8) | expand5(pixel & 0x1F);
+    return opaque | (uint32_t(widen5(pixel >> 11)) << 16) |
+           (uint32_t(widen6((pixel >> 5) & 0x3F)) << 8) | widen5(pixel & 0x1F);
 }
 
 uint32_t argbFrom555(uint16_t pixel) {
-    return opaque | (uint32_t(expand5((pixel >> 10) & 0x1F)) << 16) |
-           (uint32_t(expand5((pixel >> 5) & 0x1F)) << 8) | expand5(pixel & 0x1F);
+    return opaque | (uint32_t(widen5((pixel >> 10) & 0x1F)) << 16) |
+           (uint32_t(widen5((pixel >> 5) & 0x1F)) << 8) | widen5(pixel & 0x1F);
 }
 
 uint16_t to565(uint32_t argb) {

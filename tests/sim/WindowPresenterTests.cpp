@@ -1,5 +1,6 @@
 // The window presenter under SDL's dummy video driver: what the window shows is read back
 // from its surface, and input is fed in as SDL events.
+#include "platform/base/Rgb16.h"
 #include "platform/device/Presenter.h"
 #include "platform/device/TestDevice.h"
 
@@ -102,8 +103,8 @@ protected:
 
 TEST_F(WindowPresenterTest, ShowsTheDoubledScreenWithTheOverlayAboveIt) {
     std::fill_n(screen().pixels(), screen().width() * screen().height(),
-                wince::device::packRgb565(0, 0, 255));
-    std::vector<uint16_t> red(6 * 20, wince::device::packRgb565(255, 0, 0));
+                wince::packRgb565(0, 0, 255));
+    std::vector<uint16_t> red(6 * 20, wince::packRgb565(255, 0, 0));
     Overlay overlay{red.data(), 6, 20, 6, 0, 0, 6, 20, 230, 100, 236, 120, true};
     screen().addOverlay(&overlay);
     presenter_->present(screen());

@@ -1,5 +1,6 @@
 #include "TestSkin.h"
 
+#include "platform/base/Rgb16.h"
 #include "platform/imaging/PngCodec.h"
 
 #include <functional>
@@ -106,7 +107,7 @@ void writeTestSkin(wince::test::TestDevice& device) {
 }
 
 uint16_t screenPixel(uint32_t rgb) {
-    return wince::device::packRgb565((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    return wince::packRgb565((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
 } // namespace toolkit_test
