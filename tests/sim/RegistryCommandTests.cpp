@@ -127,7 +127,7 @@ TEST_F(RegistryCommandTest, DeleteRemovesAValueOrAKeyWithEverythingUnderIt) {
     ASSERT_EQ(reg({"delete", testKey}).status, 0);
     auto gone = reg({"query", std::string(testKey) + "\\Deep\\Deeper"});
     EXPECT_NE(gone.status, 0);
-    EXPECT_NE(gone.err.find("cannot find"), std::string::npos) << gone.err;
+    EXPECT_NE(gone.err.find("there is no key"), std::string::npos) << gone.err;
     EXPECT_EQ(reg({"query", "HKLM\\SOFTWARE"}).status, 0);
 }
 
@@ -148,10 +148,10 @@ TEST_F(RegistryCommandTest, BadInputChangesNothing) {
         {{"set", testKey, "v", "REG_SZ"}, "wrong arguments for set"},
         {{"query"}, "wrong arguments for query"},
         {{"export", "HKLM", "more"}, "wrong arguments for export"},
-        {{"frob", testKey}, "wrong arguments for frob"},
-        {{"query", "HKLM\\SOFTWARE\\None"}, "cannot find"},
-        {{"delete", "HKLM\\SOFTWARE\\None"}, "cannot find"},
-        {{"delete", testKey, "none"}, "cannot find"},
+        {{"frob", testKey}, "unknown action frob"},
+        {{"query", "HKLM\\SOFTWARE\\None"}, "there is no key HKEY_LOCAL_MACHINE\\SOFTWARE\\None"},
+        {{"delete", "HKLM\\SOFTWARE\\None"}, "there is no key"},
+        {{"delete", testKey, "none"}, "HKEY_LOCAL_MACHINE\\SOFTWARE\\Test has no value none"},
         {{"delete", "HKLM"}, "a root key cannot be deleted"},
         {{"set", "HKLM\\a\\\\b", "v", "REG_SZ", "x"}, "HKEY_LOCAL_MACHINE\\a\\\\b"},
     };
