@@ -67,23 +67,20 @@ std::vector<Line> logicalLines(std::string_view text) {
 }
 
 // A quoted string at the start of `rest`, which moves past it; regedit escapes only '\' and '"'.
-std::optional<std::string> readQuoted(std::string_view& rest) {
-    if (rest.empty() || rest[0] != '"') {
-        return std::nullopt;
-    }
+std::optional<std::string> readQuoted(std::string_view& rest, std::string& problem) {
     std::string text;
     for (size_t i = 1; i < rest.size(); ++i) {
         if (rest[i] == '"') {
             rest.remove_prefix(i + 1);
             return text;
         }
-        if (rest[i] == '\\') {
-            if (++i == rest.size() || (rest[i] != '\\' && rest[i] != '"')) {
-                return std::nullopt;
-            }
+        if (rest[i] == '\\' && (++i == rest.size() || (rest[i] != '\\' && rest[i] != '"'))) {
+            problem = "in quotes only \\ and \" are escaped";
+            return std::nullopt;
         }
         text += rest[i];
     }
+    problem = "the closing quote is missing";
     return std::nullopt;
 }
 
@@ -148,13 +145,14 @@ bool readData(std::string_view text, RegFileChange& change, std::string& problem
         change.kind = RegFileChange::Kind::DeleteValue;
         return true;
     }
-    if (auto string = readQuoted(text)) {
-        if (!trimmed(text).empty()) {
+    if (!text.empty() && text[0] == '"') {
+        auto string = readQuoted(text, problem);
+        if (string && !trimmed(text).empty()) {
             problem = "text after the closing quote";
             return false;
         }
-        change.data = *parseData("REG_SZ", *string, &problem);
-        return true;
+        change.data = string ? *parseData("REG_SZ", *string, &problem) : RegistryData{};
+        return bool(string);
     }
     if (text.substr(0, 6) == "dword:") {
         if (!isHexDigits(text.substr(6), 1, dwordDigits)) {
@@ -221,10 +219,12 @@ private:
         change.key = key_;
         if (text[0] == '@') {
             text.remove_prefix(1);
-        } else if (auto name = readQuoted(text)) {
+        } else if (text[0] != '"') {
+            problem = "a line is a [key], a \"name\"=data or @=data value, or a ; comment";
+            return false;
+        } else if (auto name = readQuoted(text, problem)) {
             change.name = wince::fromUtf8(*name);
         } else {
-            problem = "a line is a [key], a \"name\"=data or @=data value, or a ; comment";
             return false;
         }
         text = trimmed(text);

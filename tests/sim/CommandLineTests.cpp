@@ -56,6 +56,8 @@ TEST(CommandLine, ExitStatusAndFirstLine) {
         {{"create", fresh, "--screen"}, 2, "wmsim: create: option --screen needs a value"},
         {{"create", fresh, "--dpi", "1", "--dpi", "2"}, 2, "wmsim: create: option --dpi is given"},
         {{"install", device}, 2, "wmsim: install: missing PACKAGE"},
+        {{"install", device, empty, "--to", "Tools"}, 2, "wmsim: install: the install folder"},
+        {{"uninstall", device, "--from", ""}, 2, "wmsim: uninstall: the install folder"},
         {{"run", device}, 2, "wmsim: run: missing PROGRAM"},
         {{"power", device, "--window", "--headless"}, 2, "wmsim: power: --window and --headless"},
         {{"reg", device}, 2, "wmsim: reg: missing an action"},
