@@ -10,7 +10,7 @@
 namespace wmsim {
 
 LogFollower::LogFollower(const std::filesystem::path& log)
-    : descriptor_(open(log.c_str(), O_RDONLY | O_CLOEXEC)) {
+    : descriptor_(open(log.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
     if (descriptor_ >= 0) {
         lseek(descriptor_, 0, SEEK_END);
     }
