@@ -12,6 +12,9 @@ namespace wmsim {
 constexpr int exitFailure = 1; // the command could not do what was asked
 constexpr int exitUsage = 2;   // the command line is wrong
 
+// Runs log here, in the device folder, unless told otherwise.
+constexpr char deviceLogName[] = "events.jsonl";
+
 struct Command {
     const char* name;
     const char* summary; // one line, in the list of commands

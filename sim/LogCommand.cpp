@@ -9,16 +9,10 @@
 
 namespace wmsim {
 
-namespace {
-
-// A device folder stands for the log that runs write there by default.
-constexpr char deviceLogName[] = "events.jsonl";
-
-} // namespace
-
 int printLog(const CommandLine& line) {
     std::filesystem::path file = line.argument(0);
     std::error_code ignored;
+    // A device folder stands for the log that runs write there by default.
     if (std::filesystem::is_directory(file, ignored)) {
         file /= deviceLogName;
     }

@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char16_t powerButtonShortcut[] = u"\\Windows\\Long_Power.lnk";
-constexpr char defaultLogName[] = "events.jsonl";
 
 bool displayPresent() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -78,7 +77,7 @@ bool prepareRun(const CommandLine& line, ProgramRun& run, std::string* error) {
         *error = "no display: use --headless";
         return false;
     }
-    run.log = line.value("--log").value_or((run.root / defaultLogName).string());
+    run.log = line.value("--log").value_or((run.root / deviceLogName).string());
     run.echoEvents = !line.has("--quiet") && isatty(STDERR_FILENO);
     return true;
 }
