@@ -1,5 +1,6 @@
 // A device program for the simulator's tests: reports how it was started on standard output
-// and ends as its command line says ("exit N", "kill", "heap", or nothing for 0).
+// and ends as its command line says ("exit N", "kill", "hold" for never, "heap" after telling
+// how its heap was set up, or nothing for 0).
 #include "platform/device/Device.h"
 #include "platform/kernel/Unicode.h"
 
@@ -69,6 +70,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
     printf("arguments=%s\n", line.c_str());
     printf("presenter=%s\n", device.presenter().showsWindow() ? "window" : "headless");
     printf("scripted=%d\n", device.scripted() ? 1 : 0);
+    printf("pid=%d\n", int(getpid()));
     if (line == "heap") {
         reportHeap();
     }
@@ -78,6 +80,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
     }
     if (line == "kill") {
         raise(SIGTERM);
+    }
+    while (line == "hold") {
+        pause();
     }
     return 0;
 }
