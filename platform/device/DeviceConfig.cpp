@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 
 namespace wince::device {
@@ -17,17 +18,19 @@ bool validSize(int width, int height) {
 
 constexpr int maximumDpi = 1000;
 
-// A whole number of the object within low..high, never narrowed to fit (4294967776 is not 480).
-std::optional<int> numberWithin(const nlohmann::json& object, const char* name, int low, int high) {
+// A whole number of the object within low..high. It is compared as a double, so that a number
+// past any integer type is refused rather than cut down to one in range (4294967776 is not 480).
+std::optional<int> wholeNumberWithin(const nlohmann::json& object, const char* name, int low,
+                                     int high) {
     auto found = object.find(name);
-    if (found == object.end() || !found->is_number_integer()) {
+    if (found == object.end() || !found->is_number()) {
         return std::nullopt;
     }
-    bool within =
-        found->is_number_unsigned()
-            ? found->get<uint64_t>() >= uint64_t(low) && found->get<uint64_t>() <= uint64_t(high)
-            : found->get<int64_t>() >= low && found->get<int64_t>() <= high;
-    return within ? std::optional<int>(found->get<int>()) : std::nullopt;
+    double value = found->get<double>();
+    if (!(value >= low && value <= high) || value != std::floor(value)) {
+        return std::nullopt;
+    }
+    return int(value);
 }
 
 // The library's text without its "[json.exception...] " prefix.
@@ -100,9 +103,9 @@ std::optional<DeviceConfig> DeviceConfig::parse(std::string_view text, std::stri
         }
         return std::nullopt;
     }
-    auto width = numberWithin(json, "width", 1, maximumScreenSide);
-    auto height = numberWithin(json, "height", 1, maximumScreenSide);
-    auto dpi = numberWithin(json, "dpi", 1, maximumDpi);
+    auto width = wholeNumberWithin(json, "width", 1, maximumScreenSide);
+    auto height = wholeNumberWithin(json, "height", 1, maximumScreenSide);
+    auto dpi = wholeNumberWithin(json, "dpi", 1, maximumDpi);
     if (!width || !height || !dpi) {
         if (error) {
             *error = "screen size or DPI out of range";

@@ -77,6 +77,15 @@ TEST_F(DeviceConfigFile, AMissingFileCannotBeRead) {
     EXPECT_EQ(error, "cannot read " + (folder / "device.json").string());
 }
 
+TEST_F(DeviceConfigFile, AWholeNumberWrittenWithAFractionIsTaken) {
+    std::string error;
+    auto config =
+        DeviceConfig::load(write("{\"width\":480.0,\"height\":6.4e2,\"dpi\":192}"), &error);
+    ASSERT_TRUE(config) << error;
+    EXPECT_EQ(config->width, 480);
+    EXPECT_EQ(config->height, 640);
+}
+
 TEST_F(DeviceConfigFile, OnlyATrueVendorLibraryCounts) {
     for (const char* vendor : {"false", "1", "\"yes\"", "null"}) {
         std::string error;
