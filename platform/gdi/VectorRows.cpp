@@ -1,20 +1,15 @@
 #include "VectorRows.h"
 
-#if defined(__x86_64__)
-#include <sys/platform/x86.h>
-#endif
-
 #include <cstdlib>
 #include <cstring>
 
 namespace wince::rows {
 
-// glibc has probed the processor before any program code runs; libgcc's own probe would ask it
-// again, which is slow in a virtual machine.
 bool useAvx2() {
 #if defined(__x86_64__)
+    __builtin_cpu_init(); // a first call may come before the constructors that probe the processor
     const char* rows = getenv("WINCE_ROWS");
-    return CPU_FEATURE_ACTIVE(AVX2) && !(rows && strcmp(rows, "plain") == 0);
+    return __builtin_cpu_supports("avx2") && !(rows && strcmp(rows, "plain") == 0);
 #else
     return false;
 #endif

@@ -7,9 +7,6 @@
 #include <gtest/gtest.h>
 #include <pixman.h>
 #include <windows.h>
-#if defined(__x86_64__)
-#include <sys/platform/x86.h>
-#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -184,7 +181,7 @@ TEST(AlphaBlend, RowLoopsTakeTheBuildTheEnvironmentAsksFor) {
     const char* rows = getenv("WINCE_ROWS");
     bool plain = rows && std::string(rows) == "plain";
 #if defined(__x86_64__)
-    bool processorHasAvx2 = CPU_FEATURE_ACTIVE(AVX2);
+    bool processorHasAvx2 = __builtin_cpu_supports("avx2");
 #else
     bool processorHasAvx2 = false;
 #endif
