@@ -2,6 +2,8 @@
 
 #include "PixelFormats.h"
 
+#include "platform/base/Premultiplied.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>

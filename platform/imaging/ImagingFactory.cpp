@@ -5,6 +5,8 @@
 #include "ImagingPrivate.h"
 #include "PixelFormats.h"
 
+#include "platform/base/Premultiplied.h"
+
 #include <windows.h>
 
 #include <cstring>

@@ -1,5 +1,6 @@
 #include "PixelFormats.h"
 
+#include "platform/base/Premultiplied.h"
 #include "platform/base/Rgb16.h"
 
 #include <algorithm>
@@ -82,84 +83,6 @@ size_t rowStride(PixelFormatID format, uint32_t width) {
 
 namespace {
 
-// The loops over whole rows call this rather than the exported function, which the compiler
-// may not inline into them. For every product of two channels plus 127, (x + 1 + x / 256) / 256
-// is x / 255, in operations that vectorise.
-inline uint32_t premultiplied(uint32_t argb) {
-    uint32_t alpha = argb >> 24;
-    auto scale = [alpha](uint32_t c) {
-        uint32_t product = c * alpha + 127;
-        return (product + 1 + (product >> 8)) >> 8;
-    };
-    return (alpha << 24) | (scale(channel(argb, 16)) << 16) | (scale(channel(argb, 8)) << 8) |
-           scale(channel(argb, 0));
-}
-
-// Unpremultiplying divides by alpha, which is slow in a loop over every pixel of an image; a
-// table of every (alpha, colour) pair gives the same rounded quotients without it.
-class UnpremultiplyTable {
-public:
-    UnpremultiplyTable() {
-        for (uint32_t alpha = 1; alpha < 256; ++alpha) {
-            for (uint32_t c = 0; c < 256; ++c) {
-                values_[alpha][c] = uint8_t(std::min<uint32_t>(255, (c * 255 + alpha / 2) / alpha));
-            }
-        }
-    }
-    const uint8_t* forAlpha(uint32_t alpha) const { return values_[alpha]; }
-
-private:
-    uint8_t values_[256][256] = {}; // alpha 0 gives 0
-};
-
-const UnpremultiplyTable& unpremultiplyTable() {
-    static const UnpremultiplyTable table;
-    return table;
-}
-
-inline uint32_t unpremultiplyWith(const UnpremultiplyTable& table, uint32_t pargb) {
-    uint32_t alpha = pargb >> 24;
-    const uint8_t* straight = table.forAlpha(alpha);
-    return alpha == 0
-               ? 0
-               : (alpha << 24) | (uint32_t(straight[channel(pargb, 16)]) << 16) |
-                     (uint32_t(straight[channel(pargb, 8)]) << 8) | straight[channel(pargb, 0)];
-}
-
-} // namespace
-
-uint32_t premultiply(uint32_t argb) {
-    return premultiplied(argb);
-}
-
-uint32_t unpremultiply(uint32_t pargb) {
-    return unpremultiplyWith(unpremultiplyTable(), pargb);
-}
-
-void premultiplyRow(const uint32_t* pixels, uint32_t* result, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        result[i] = premultiplied(pixels[i]);
-    }
-}
-
-void unpremultiplyRow(const uint32_t* pixels, uint32_t* result, size_t count) {
-    const UnpremultiplyTable& table = unpremultiplyTable();
-    for (size_t i = 0; i < count; ++i) {
-        result[i] = unpremultiplyWith(table, pixels[i]);
-    }
-}
-
-void clampColourToAlpha(uint32_t* pixels, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t alpha = pixels[i] >> 24;
-        auto clamp = [alpha](uint32_t c) { return std::min(c & 0xFF, alpha); };
-        pixels[i] = (alpha << 24) | (clamp(pixels[i] >> 16) << 16) | (clamp(pixels[i] >> 8) << 8) |
-                    clamp(pixels[i]);
-    }
-}
-
-namespace {
-
 // Applies `convert` to each of `width` pixels of `bytes` bytes. The format is chosen once per
 // row rather than once per pixel.
 template <class Convert>
@@ -212,7 +135,7 @@ void rowFromArgb(PixelFormatID format, const uint32_t* argb, uint8_t* row, uint3
     switch (format) {
     case PixelFormat32bppPARGB:
         eachTargetPixel(argb, row, 4, width,
-                        [](uint32_t pixel, uint8_t* p) { store32(p, premultiplied(pixel)); });
+                        [](uint32_t pixel, uint8_t* p) { store32(p, premultiply(pixel)); });
         break;
     case PixelFormat32bppARGB:
         memcpy(row, argb, size_t(width) * 4);

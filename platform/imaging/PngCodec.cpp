@@ -1,8 +1,9 @@
 #include "PngCodec.h"
 
-#include "PixelFormats.h"
 #include "PngDirect.h"
 #include "RgbaRows.h"
+
+#include "platform/base/Premultiplied.h"
 
 #include <png.h>
 

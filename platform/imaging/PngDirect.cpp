@@ -1,9 +1,8 @@
 #include "PngDirect.h"
+#include "RgbaRows.h"
 
 #include "platform/base/BigEndian.h"
-
-#include "PixelFormats.h"
-#include "RgbaRows.h"
+#include "platform/base/Premultiplied.h"
 
 #include <libdeflate.h>
 

@@ -13,7 +13,7 @@ using rows::multiply;
 // result's bytes blue, green, red, alpha are the halves green:blue and alpha:red.
 namespace {
 
-[[gnu::always_inline]] inline void premultiplyRow(uint32_t* pixels, size_t count) {
+[[gnu::always_inline]] inline void premultiplyRgba(uint32_t* pixels, size_t count) {
     auto* halves = reinterpret_cast<Half*>(pixels);
     for (size_t i = 0; i < count; ++i) {
         uint16_t low = halves[2 * i], high = halves[2 * i + 1];
@@ -27,6 +27,6 @@ namespace {
 
 } // namespace
 
-ROW_LOOP(premultiplyRgbaRow, premultiplyRow, (uint32_t * pixels, size_t count), (pixels, count))
+ROW_LOOP(premultiplyRgbaRow, premultiplyRgba, (uint32_t * pixels, size_t count), (pixels, count))
 
 } // namespace wince::imaging

@@ -7,6 +7,8 @@
 #include "ImagingPrivate.h"
 #include "PixelFormats.h"
 
+#include "platform/base/Premultiplied.h"
+
 #include <pixman.h>
 
 #include <algorithm>
