@@ -12,8 +12,7 @@ constexpr int carriageReturn = 0x0D;
 
 } // namespace
 
-AnsiDecoder::AnsiDecoder(TextFileReader* owner, HANDLE handle)
-    : TextDecoder(handle, readBufferSize), owner(owner) {}
+AnsiDecoder::AnsiDecoder(HANDLE handle) : TextDecoder(handle, readBufferSize) {}
 
 AnsiDecoder::~AnsiDecoder() {
     freeLineBuffer(narrowLine);

@@ -57,13 +57,12 @@ protected:
 // 8-bit text in a Windows code page.
 class AnsiDecoder : public TextDecoder {
 public:
-    AnsiDecoder(TextFileReader* owner, HANDLE handle);
+    explicit AnsiDecoder(HANDLE handle);
     ~AnsiDecoder() override;
     int readChar() override;
     int readLine(LPWSTR* line, int codePage, int lineArgument) override;
 
 private:
-    TextFileReader* owner;
     char* narrowLine = nullptr;
 };
 

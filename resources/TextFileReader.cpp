@@ -112,7 +112,7 @@ TextDecoder* TextFileReader::makeDecoder() {
     case encodingUtf16BigEndian:
         return new (std::nothrow) Utf16BeDecoder(handle);
     default:
-        return new (std::nothrow) AnsiDecoder(this, handle);
+        return new (std::nothrow) AnsiDecoder(handle);
     }
 }
 
