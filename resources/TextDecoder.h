@@ -4,8 +4,6 @@
 
 #include <windows.h>
 
-class TextFileReader;
-
 enum TextEncoding {
     encodingUnknown = 0,
     encodingAnsi = 1,
