@@ -28,22 +28,22 @@ void dimSnapshot(Surface* snapshot) {
     HBITMAP dib = CreateDIBSection(snapshot->hdc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HDC memory = CreateCompatibleDC(snapshot->hdc);
     if (dib == nullptr || bits == nullptr || memory == nullptr) {
-        showLastError(u"background creation");
+        showLastError(TEXT("background creation"));
     }
     HGDIOBJ previous = SelectObject(memory, dib);
     if (!BitBlt(memory, 0, 0, snapshot->width, snapshot->height, snapshot->hdc, 0, 0, SRCCOPY)) {
-        showLastError(u"background creation");
+        showLastError(TEXT("background creation"));
     }
     BITMAP layout = {};
     GetObjectW(dib, sizeof(layout), &layout);
     dimToGrey(bits, snapshot->width, snapshot->height, layout.bmWidthBytes);
     if (!BitBlt(snapshot->hdc, 0, 0, snapshot->width, snapshot->height, memory, 0, 0, SRCCOPY)) {
-        showLastError(u"background creation");
+        showLastError(TEXT("background creation"));
     }
     SelectObject(memory, previous);
     DeleteDC(memory);
     if (!DeleteObject(dib)) {
-        showLastError(u"Delete BmpTMP");
+        showLastError(TEXT("Delete BmpTMP"));
     }
 }
 
@@ -109,7 +109,7 @@ void DirectDrawWarp::composeFadeStep() {
     int height = client.bottom - client.top;
     if (!AlphaBlend(toolkit.backBuffer->hdc, client.left, client.top, width, height,
                     toolkit.screenCopy->hdc, client.left, client.top, width, height, blend)) {
-        showLastError(u"AlphaBlend Prob!");
+        showLastError(TEXT("AlphaBlend Prob!"));
     }
     update = client;
     paintShownSection(toolkit.backBuffer, client.left, client.top);

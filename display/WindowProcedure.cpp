@@ -32,7 +32,7 @@ void checkInputPanel() {
     SIPINFO info = {};
     info.cbSize = sizeof(info);
     if (!SipGetInfo(&info)) {
-        showError(u"Internal Failure...", u"SipGetInfo(&pSipInfo)", true);
+        showError(TEXT("Internal Failure..."), TEXT("SipGetInfo(&pSipInfo)"), true);
     }
 }
 

@@ -37,7 +37,7 @@ void releaseScrollBar() {
         scrollBar->ddSurface->Release();
     } else if (scrollBar->hdc != nullptr) {
         if (!DeleteDC(scrollBar->hdc) || !DeleteObject(scrollBar->hbitmap)) {
-            showLastError(u"DeleteObject");
+            showLastError(TEXT("DeleteObject"));
         }
     }
     delete scrollBar;

@@ -130,12 +130,12 @@ void MyLabel::paintColored(Surface* target, int x, int y, COLORREF newColor, COL
     }
     if (newColor == previousColor) {
         checkResult(maskBlt(target, &screenRect, textSurface, mask, &visibleRect),
-                    u"MyLabel Blt(previousColor);");
+                    TEXT("MyLabel Blt(previousColor);"));
         return;
     }
     render(newColor, background);
     checkResult(maskBlt(target, &screenRect, textSurface, mask, &visibleRect),
-                u"MyLabel Blt(newColor);");
+                TEXT("MyLabel Blt(newColor);"));
 }
 
 // Clips screenRect to updateRect and finds the matching part of the text surface; false when
