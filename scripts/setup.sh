@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds, runs and tests with, when they are missing.
+# Installs the Debian packages the project builds, runs and tests with, when they are missing:
+# scripts/setup.sh [windows]. With `windows`, also what the desktop-Windows build and its run
+# under Wine take.
 set -euo pipefail
 
 packages=(
@@ -10,6 +12,9 @@ packages=(
     clang clang-format libclang-rt-14-dev
     imagemagick
 )
+if [ "${1:-}" = windows ]; then
+    packages+=(g++-mingw-w64-x86-64 wine wine64 xvfb xdotool)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

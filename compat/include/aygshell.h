@@ -1,0 +1,42 @@
+// The shell extensions of Windows Mobile (aygshell.dll) and the input panel calls, for a program
+// built for desktop Windows. compat/ supplies both DLLs: aygshell.dll (the shell calls, and the
+// shell's power-off request by ordinal 2011) and coredll.dll (the input panel).
+#pragma once
+
+#include <windows.h>
+
+// SHFullScreen states.
+#define SHFS_SHOWTASKBAR 0x0001
+#define SHFS_HIDETASKBAR 0x0002
+#define SHFS_SHOWSIPBUTTON 0x0004
+#define SHFS_HIDESIPBUTTON 0x0008
+#define SHFS_SHOWSTARTICON 0x0010
+#define SHFS_HIDESTARTICON 0x0020
+
+// Input panel flags.
+#define SIPF_OFF 0x00000000
+#define SIPF_ON 0x00000001
+#define SIPF_DOCKED 0x00000002
+#define SIPF_LOCKED 0x00000004
+
+typedef struct tagSIPINFO {
+    DWORD cbSize;
+    DWORD fdwFlags;
+    RECT rcVisibleDesktop;
+    RECT rcSipRect;
+    DWORD dwImDataSize;
+    void* pvImData;
+} SIPINFO, *PSIPINFO;
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+BOOL WINAPI SHFullScreen(HWND hwndRequester, DWORD dwState);
+BOOL WINAPI SHInitExtraControls(void);
+BOOL WINAPI SipShowIM(DWORD dwFlag);
+BOOL WINAPI SipGetInfo(SIPINFO* pSipInfo);
+
+#ifdef __cplusplus
+}
+#endif
