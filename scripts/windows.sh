@@ -6,8 +6,8 @@
 # "Slide to sleep" to the end with the mouse.
 #
 # Standard output: each call the CE stand-ins logged, one a line, then the path of the screenshot
-# of the page. The exit status is 0 only when the page drew, the sleep request was made and the
-# program ended with 0.
+# of the page. The exit status is 0 only when the page drew, the sleep request was made, the
+# program ended with 0 and compat's Imaging checks passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -89,8 +89,17 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 
+# The Imaging component's own checks: decoding, shrinking and encoding the skin as a small
+# screen's first start does, and the file stand-in that replaces the shrunk files.
+mkdir -p "$run/checks"
+checks=0
+CECOMPAT_LOG=$(winepath -w "$run/checks/calls.log") \
+    wine "$(winepath -w "$root/build-windows/compat/imaging_checks.exe")" \
+    "$(winepath -w "$root/build-windows/package/resources/VGA")" \
+    "$(winepath -w "$run/checks")" >&2 || checks=$?
+
 [ -f "$run/calls.log" ] && cat "$run/calls.log"
 echo "$shot"
 echo "page drawn: $([ "$drawn" = 1 ] && echo yes || echo no); Haltora's exit status: $status" >&2
-[ "$drawn" = 1 ] && [ "$status" = 0 ] &&
+[ "$drawn" = 1 ] && [ "$status" = 0 ] && [ "$checks" = 0 ] &&
     grep -qx 'SetSystemPowerState(0x00100000, 0x00001000)' "$run/calls.log"
