@@ -5,20 +5,12 @@
 
 #include <windows.h>
 
-// SHFullScreen states.
-#define SHFS_SHOWTASKBAR 0x0001
 #define SHFS_HIDETASKBAR 0x0002
-#define SHFS_SHOWSIPBUTTON 0x0004
 #define SHFS_HIDESIPBUTTON 0x0008
-#define SHFS_SHOWSTARTICON 0x0010
-#define SHFS_HIDESTARTICON 0x0020
 
-// Input panel flags.
 #define SIPF_OFF 0x00000000
-#define SIPF_ON 0x00000001
-#define SIPF_DOCKED 0x00000002
-#define SIPF_LOCKED 0x00000004
 
+// On a 64-bit desktop pvImData is a pointer of 8 bytes.
 typedef struct tagSIPINFO {
     DWORD cbSize;
     DWORD fdwFlags;

@@ -26,8 +26,6 @@ codeUNINSTALL_EXIT Uninstall_Exit(HWND hwndParent);
 
 typedef codeINSTALL_INIT (*pfnINSTALL_INIT)(HWND, BOOL, BOOL, LPCWSTR);
 typedef codeINSTALL_EXIT (*pfnINSTALL_EXIT)(HWND, LPCWSTR, WORD, WORD, WORD, WORD, WORD);
-typedef codeUNINSTALL_INIT (*pfnUNINSTALL_INIT)(HWND, LPCWSTR);
-typedef codeUNINSTALL_EXIT (*pfnUNINSTALL_EXIT)(HWND);
 
 #ifdef __cplusplus
 }
