@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds, runs and tests with, when they are missing:
-# scripts/setup.sh [windows]. With `windows`, also what the desktop-Windows build and its run
-# under Wine take.
+# scripts/setup.sh [run | windows]. With `run`, only what building wmsim and the package and
+# running them need; with `windows`, also what the desktop-Windows build and its run under Wine
+# take.
 set -euo pipefail
 
-packages=(
-    g++ cmake make pkg-config git
-    libgtest-dev libgmock-dev libbenchmark-dev
+run_packages=(
+    g++ cmake make pkg-config
+    libgtest-dev libgmock-dev
     libpixman-1-dev libpng-dev libfreetype-dev libsqlite3-dev libdeflate-dev libsdl2-dev
+)
+test_packages=(
+    git libbenchmark-dev
     fonts-dejavu-core fonts-dejavu-extra
     clang clang-format libclang-rt-14-dev
     imagemagick
 )
-if [ "${1:-}" = windows ]; then
-    packages+=(g++-mingw-w64-x86-64 wine wine64 xvfb xdotool)
-fi
+windows_packages=(g++-mingw-w64-x86-64 wine wine64 xvfb xdotool)
+packages=("${run_packages[@]}")
+[ "${1:-}" = run ] || packages+=("${test_packages[@]}")
+[ "${1:-}" = windows ] && packages+=("${windows_packages[@]}")
 
 missing=()
 for package in "${packages[@]}"; do
