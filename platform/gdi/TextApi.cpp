@@ -43,7 +43,7 @@ void drawLine(const Pen& pen, const LaidOutText& laid, const TextLine& line, int
     if (pen.dc.backgroundMode == OPAQUE) {
         RECT box = intersection({x, y, x + line.width, y + pen.face.height()}, pen.clip);
         if (!isEmpty(box)) {
-            raster::fill(buffer, box, raster::pixelOf(buffer.format, pen.dc.backgroundColor));
+            raster::fill(buffer, box, raster::pixelOf(buffer, pen.dc.backgroundColor));
         }
     }
     int baseline = y + pen.face.ascent();
@@ -56,7 +56,7 @@ void drawLine(const Pen& pen, const LaidOutText& laid, const TextLine& line, int
             RECT underline =
                 intersection({x, baseline + 1, x + glyph.advance, baseline + 2}, pen.clip);
             if (!isEmpty(underline)) {
-                raster::fill(buffer, underline, raster::pixelOf(buffer.format, pen.dc.textColor));
+                raster::fill(buffer, underline, raster::pixelOf(buffer, pen.dc.textColor));
             }
         }
         x += glyph.advance;
