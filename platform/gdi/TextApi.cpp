@@ -8,6 +8,8 @@
 #include "TextLayout.h"
 #include "platform/kernel/Unicode.h"
 
+#include "platform/kernel/Trace.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -108,11 +110,7 @@ int drawLines(const DeviceContext& dc, SizedFace& face, const LaidOutText& laid,
     return placed ? top - area.top + height : height;
 }
 
-} // namespace
-
-extern "C" {
-
-HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font) {
+HFONT createFontIndirect(const LOGFONTW* font) {
     if (!font) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -120,7 +118,7 @@ HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font) {
     return static_cast<HFONT>(makeObject<Font>(*font)->handle());
 }
 
-BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int length, LPSIZE size) {
+BOOL getTextExtentPoint32(HDC hdc, LPCWSTR text, int length, LPSIZE size) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) {
         return FALSE;
@@ -144,7 +142,7 @@ BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int length, LPSIZE size
 
 // Returns the height of the text; with DT_VCENTER or DT_BOTTOM, the distance from the
 // rectangle's top to the bottom of the text.
-int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int length, LPRECT rect, UINT format) {
+int drawText(HDC hdc, LPCWSTR text, int length, LPRECT rect, UINT format) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) {
         return 0;
@@ -169,6 +167,27 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int length, LPRECT rect, UINT format
         return height;
     }
     return drawLines(*dc, *face, laid, *rect, format);
+}
+
+} // namespace
+
+extern "C" {
+
+HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font) {
+    return wince::trace::traced(wince::trace::Channel::gdi, __func__, createFontIndirect(font),
+                                font);
+}
+
+BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int length, LPSIZE size) {
+    return wince::trace::traced(wince::trace::Channel::gdi, __func__,
+                                getTextExtentPoint32(hdc, text, length, size), hdc,
+                                static_cast<const void*>(text), length, size);
+}
+
+int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int length, LPRECT rect, UINT format) {
+    return wince::trace::traced(
+        wince::trace::Channel::gdi, __func__, drawText(hdc, text, length, rect, format), hdc,
+        static_cast<const void*>(text), length, static_cast<const RECT*>(rect), format);
 }
 
 } // extern "C"
