@@ -291,14 +291,17 @@ BOOL maskBlt(HDC target, int x, int y, int width, int height, HDC source, int so
     RECT whole = operands.targetPixels.toBuffer({x, y, x + width, y + height});
     POINT maskOrigin{maskX + transfer.target.left - whole.left,
                      maskY + transfer.target.top - whole.top};
-    auto pattern = patternOf(*operands.target, operands.target->selected(OBJ_BRUSH));
+    uint32_t pattern = 0;
+    if (raster::ropUsesPattern(foreground) || raster::ropUsesPattern(background)) {
+        pattern = patternOf(*operands.target, operands.target->selected(OBJ_BRUSH)).value_or(0);
+    }
     RopSource from;
     if (needsSource) {
         from = ropSource(operands, transfer);
     }
     raster::rop4(operands.targetPixels.buffer, transfer.target,
                  needsSource ? &from.pixels : nullptr, from.origin, maskBitmap->pixels(),
-                 maskOrigin, pattern.value_or(0), foreground, background);
+                 maskOrigin, pattern, foreground, background);
     return TRUE;
 }
 
