@@ -68,7 +68,9 @@ public:
             COLORREF c = format.colors[i];
             info.colors[i] = {GetBValue(c), GetGValue(c), GetRValue(c), 0};
         }
-        std::memcpy(info.colors, format.masks.data(), format.masks.size() * sizeof(DWORD));
+        if (!format.masks.empty()) {
+            std::memcpy(info.colors, format.masks.data(), format.masks.size() * sizeof(DWORD));
+        }
         bitmap_ = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
                                    &bits_, nullptr, 0);
         hdc_ = CreateCompatibleDC(nullptr);
