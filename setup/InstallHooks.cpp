@@ -16,8 +16,10 @@ constexpr WCHAR settingsName[] = TEXT("Velmora_Haltora\\");
 constexpr WCHAR sourcesValue[] = TEXT("SourcesDirectory");
 
 // The installer's paths have no length limit here: they are joined in growable strings.
-std::u16string inInstallDir(LPCWSTR installDir, LPCWSTR name) {
-    return std::u16string(installDir ? installDir : TEXT("")) + name;
+using Path = std::basic_string<WCHAR>;
+
+Path inInstallDir(LPCWSTR installDir, LPCWSTR name) {
+    return Path(installDir ? installDir : TEXT("")) + name;
 }
 
 // The value holds the path's characters without a terminator, as the program reads it.
@@ -27,7 +29,7 @@ void recordSourcesDirectory(LPCWSTR installDir) {
                         KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS) {
         return;
     }
-    std::u16string sources = inInstallDir(installDir, TEXT("\\resources\\VGA\\"));
+    Path sources = inInstallDir(installDir, TEXT("\\resources\\VGA\\"));
     RegSetValueExW(key, sourcesValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(sources.c_str()),
                    DWORD(sources.size() * sizeof(WCHAR)));
     RegCloseKey(key);

@@ -25,7 +25,7 @@ MyItem::MyItem(int id, int x, int y, int style, WideString caption)
     state = offState;
     MyItem::loadSurf();
     if (!isItemStyle(style)) {
-        showError(u"Can't create this Item.", u"Wrong parameter", true);
+        showError(TEXT("Can't create this Item."), TEXT("Wrong parameter"), true);
         return;
     }
     ItemStrip strip = itemStrip(style, false);
@@ -116,7 +116,7 @@ void MyItem::paintFrame(Surface* target, POINT origin) {
                   (frame + 1) * stripFrameWidth - (whole.right - screenRect.right),
                   height() - (whole.bottom - screenRect.bottom)};
     checkResult(DirectDrawWarp::Blt(target, &screenRect, strip.image, &sourceRect, 0, nullptr),
-                u"MyItem Blt(mySurface);");
+                TEXT("MyItem Blt(mySurface);"));
 }
 
 // In the colours of the state: pressed (buttons only), disabled, or normal.
