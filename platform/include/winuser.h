@@ -40,6 +40,15 @@
 
 #define MK_LBUTTON 0x0001
 
+// Virtual-key codes of the keys a Windows Mobile device has.
+#define VK_BACK 0x08
+#define VK_RETURN 0x0D
+#define VK_ESCAPE 0x1B
+#define VK_LEFT 0x25
+#define VK_UP 0x26
+#define VK_RIGHT 0x27
+#define VK_DOWN 0x28
+
 // WM_SIZE.
 #define SIZE_RESTORED 0
 

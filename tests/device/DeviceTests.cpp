@@ -18,9 +18,19 @@ namespace {
 class NullSink final : public device::InputSink {
 public:
     void touch(device::Touch, int x, int y) override { touches.push_back({x, y}); }
+    void key(device::Key key, device::KeyChange change) override {
+        keys.push_back({device::Device::current()->now(), key, change});
+    }
     void screenRotated() override { ++rotations; }
     void closeRequested() override {}
     std::vector<std::pair<int, int>> touches;
+    struct KeyEvent {
+        uint32_t time;
+        device::Key key;
+        device::KeyChange change;
+        bool operator==(const KeyEvent&) const = default;
+    };
+    std::vector<KeyEvent> keys;
     int rotations = 0;
 };
 
@@ -85,6 +95,54 @@ TEST(Device, DeliversScriptedTouchesToTheWindowManager) {
     EXPECT_EQ(sink.touches[1], std::make_pair(10, 20));
     EXPECT_EQ(sink.rotations, 1);
     EXPECT_EQ(test.device().screen().width(), 640);
+}
+
+// A held key repeats half a second after it went down, then every 50 ms; a second key pressed
+// meanwhile takes the repeat over, and the first one's release does not stop it.
+TEST(Device, RepeatsTheKeyPressedLastWhileItIsHeld) {
+    using device::Key;
+    using Change = device::KeyChange;
+    TestDevice test;
+    NullSink sink;
+    test.device().setInputSink(&sink);
+    test.script()
+        .keyDown(Key::Action)
+        .wait(620)
+        .keyDown(Key::Down)
+        .wait(20)
+        .keyUp(Key::Action)
+        .wait(490)
+        .keyUp(Key::Down)
+        .keyUp(Key::Down)
+        .wait(1000);
+    while (test.device().waitForEvents(std::nullopt)) {
+    }
+    using Event = NullSink::KeyEvent;
+    EXPECT_EQ(sink.keys,
+              (std::vector<Event>{{0, Key::Action, Change::Press},
+                                  {500, Key::Action, Change::Repeat},
+                                  {550, Key::Action, Change::Repeat},
+                                  {600, Key::Action, Change::Repeat},
+                                  {620, Key::Down, Change::Press},
+                                  {640, Key::Action, Change::Release},
+                                  {1120, Key::Down, Change::Repeat},
+                                  {1130, Key::Down, Change::Release}}));
+}
+
+// The script presses a key that is already down: the device reports it as a repeat.
+TEST(Device, APressOfAHeldKeyIsARepeat) {
+    using device::Key;
+    using Change = device::KeyChange;
+    TestDevice test;
+    NullSink sink;
+    test.device().setInputSink(&sink);
+    test.script().keyDown(Key::Up).wait(100).keyDown(Key::Up).keyUp(Key::Up);
+    while (test.device().waitForEvents(std::nullopt)) {
+    }
+    using Event = NullSink::KeyEvent;
+    EXPECT_EQ(sink.keys, (std::vector<Event>{{0, Key::Up, Change::Press},
+                                             {100, Key::Up, Change::Repeat},
+                                             {100, Key::Up, Change::Release}}));
 }
 
 TEST(Device, HeadlessMessageBoxesTakeTheDefaultButtonAndAreLogged) {
