@@ -11,7 +11,7 @@
 namespace wince::device {
 
 // A held key starts repeating half a second after it went down, then 20 times a second.
-constexpr uint32_t keyRepeatDelay = 500;  // ms
+constexpr uint32_t keyRepeatDelay = 500; // ms
 constexpr uint32_t keyRepeatPeriod = 50; // ms
 
 class Keyboard {

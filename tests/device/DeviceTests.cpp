@@ -118,15 +118,14 @@ TEST(Device, RepeatsTheKeyPressedLastWhileItIsHeld) {
     while (test.device().waitForEvents(std::nullopt)) {
     }
     using Event = NullSink::KeyEvent;
-    EXPECT_EQ(sink.keys,
-              (std::vector<Event>{{0, Key::Action, Change::Press},
-                                  {500, Key::Action, Change::Repeat},
-                                  {550, Key::Action, Change::Repeat},
-                                  {600, Key::Action, Change::Repeat},
-                                  {620, Key::Down, Change::Press},
-                                  {640, Key::Action, Change::Release},
-                                  {1120, Key::Down, Change::Repeat},
-                                  {1130, Key::Down, Change::Release}}));
+    EXPECT_EQ(sink.keys, (std::vector<Event>{{0, Key::Action, Change::Press},
+                                             {500, Key::Action, Change::Repeat},
+                                             {550, Key::Action, Change::Repeat},
+                                             {600, Key::Action, Change::Repeat},
+                                             {620, Key::Down, Change::Press},
+                                             {640, Key::Action, Change::Release},
+                                             {1120, Key::Down, Change::Repeat},
+                                             {1130, Key::Down, Change::Release}}));
 }
 
 // The script presses a key that is already down: the device reports it as a repeat.

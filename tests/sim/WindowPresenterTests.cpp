@@ -12,10 +12,10 @@
 
 namespace {
 
-using wince::device::Overlay;
-using wince::device::Presenter;
 using wince::device::Key;
 using wince::device::KeyChange;
+using wince::device::Overlay;
+using wince::device::Presenter;
 using wince::device::Touch;
 using wince::test::TestDevice;
 
@@ -174,10 +174,9 @@ TEST_F(WindowPresenterTest, ArrowsEnterEscapeAndBackspaceAreTheDevicesKeys) {
     struct Case {
         SDL_Keycode host;
         Key key;
-    } cases[] = {{SDLK_UP, Key::Up},         {SDLK_DOWN, Key::Down},
-                 {SDLK_LEFT, Key::Left},     {SDLK_RIGHT, Key::Right},
-                 {SDLK_RETURN, Key::Action}, {SDLK_KP_ENTER, Key::Action},
-                 {SDLK_ESCAPE, Key::Back},   {SDLK_BACKSPACE, Key::Back}};
+    } cases[] = {{SDLK_UP, Key::Up},       {SDLK_DOWN, Key::Down},     {SDLK_LEFT, Key::Left},
+                 {SDLK_RIGHT, Key::Right}, {SDLK_RETURN, Key::Action}, {SDLK_KP_ENTER, Key::Action},
+                 {SDLK_ESCAPE, Key::Back}, {SDLK_BACKSPACE, Key::Back}};
     std::vector<std::pair<Key, KeyChange>> expected;
     for (const Case& c : cases) {
         push(keyEvent(SDL_KEYDOWN, c.host));

@@ -71,8 +71,8 @@ TEST_F(Keys, EachKeyHasTheVirtualKeyOfAWindowsMobileDevice) {
         WPARAM virtualKey;
         WPARAM character; // 0: none
     } cases[] = {
-        {Key::Up, VK_UP, 0},          {Key::Down, VK_DOWN, 0},         {Key::Left, VK_LEFT, 0},
-        {Key::Right, VK_RIGHT, 0},    {Key::Action, VK_RETURN, 0x0D}, {Key::Back, VK_ESCAPE, 0x1B},
+        {Key::Up, VK_UP, 0},       {Key::Down, VK_DOWN, 0},        {Key::Left, VK_LEFT, 0},
+        {Key::Right, VK_RIGHT, 0}, {Key::Action, VK_RETURN, 0x0D}, {Key::Back, VK_ESCAPE, 0x1B},
     };
     for (const Case& c : cases) {
         test.script().key(c.key);
@@ -114,8 +114,10 @@ TEST_F(Keys, TranslateMessageMakesCharactersOfKeyDownsOnly) {
         BOOL translated;
         bool character;
     } cases[] = {
-        {WM_KEYDOWN, VK_BACK, TRUE, true}, {WM_KEYDOWN, VK_LEFT, TRUE, false},
-        {WM_KEYUP, VK_RETURN, TRUE, false}, {WM_LBUTTONDOWN, VK_RETURN, FALSE, false},
+        {WM_KEYDOWN, VK_BACK, TRUE, true},
+        {WM_KEYDOWN, VK_LEFT, TRUE, false},
+        {WM_KEYUP, VK_RETURN, TRUE, false},
+        {WM_LBUTTONDOWN, VK_RETURN, FALSE, false},
     };
     for (const Case& c : cases) {
         MSG msg{page, c.message, c.virtualKey, pressed, 0, {0, 0}};
