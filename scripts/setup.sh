@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(
     g++ cmake make pkg-config git
     libgtest-dev libgmock-dev libbenchmark-dev
-    libpixman-1-dev libpng-dev libfreetype-dev libsqlite3-dev libdeflate-dev libsdl2-dev
+    libpixman-1-dev libpng-dev libfreetype-dev libharfbuzz-dev libfribidi-dev libsqlite3-dev
+    libdeflate-dev libsdl2-dev
     fonts-dejavu-core fonts-dejavu-extra
     clang clang-format libclang-rt-14-dev
     imagemagick

@@ -173,6 +173,7 @@
 #define DT_NOCLIP 0x00000100
 #define DT_CALCRECT 0x00000400
 #define DT_NOPREFIX 0x00000800
+#define DT_RTLREADING 0x00020000
 
 typedef struct tagMSG {
     HWND hwnd;
