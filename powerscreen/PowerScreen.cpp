@@ -123,13 +123,14 @@ void PowerScreen::start() {
         addSliderRow(*panel, row, this->*row.caption, rowHeight);
     }
     page->add(makeCancelButton(cancelCaption, rowHeight), 0, appendIndex, 0);
+    toolkit.lpDDraw->setIdleTimeout(readTimeoutSeconds());
 }
 
 void PowerScreen::handleEvent(Element* source, int type) {
     if (source == nullptr) {
         return;
     }
-    if (type == tapEvent && source->id == cancelId) {
+    if ((type == tapEvent && source->id == cancelId) || type == cancelEvent) {
         PostQuitMessage(0);
     }
     if (type != tapEvent && type != valueEvent) {

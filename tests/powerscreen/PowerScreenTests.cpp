@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,7 @@ const EventCase eventCases[] = {
     {"ValueEventFromTheButtonDoesNothing", 30, ElementKind::item, valueEvent, {}, {}, false, true},
     {"TapOnTheButtonQuitsWithoutPower", 30, ElementKind::item, tapEvent, {}, {}, true, true},
     {"TapOnACaptionDoesNothing", 0, ElementKind::label, tapEvent, {}, {}, false, true},
+    {"CancelledPageQuitsWithoutPower", 100, ElementKind::section, cancelEvent, {}, {}, true, true},
 };
 
 class PowerScreenEvent : public PowerScreenPage, public testing::WithParamInterface<EventCase> {};
@@ -177,3 +179,56 @@ INSTANTIATE_TEST_SUITE_P(Screens, PowerScreenLayout,
                          testing::Values(LayoutCase{480, 480, 90}, LayoutCase{240, 320, 75},
                                          LayoutCase{320, 240, 100}, LayoutCase{480, 640, 100},
                                          LayoutCase{480, 800, 100}, LayoutCase{480, 400, 100}));
+
+namespace {
+
+struct TimeoutCase {
+    const char* name;
+    std::optional<DWORD> type; // none: no value
+    std::vector<BYTE> data;
+    bool endsAtThreeSeconds;
+};
+
+std::vector<BYTE> dword(DWORD value) {
+    return {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
+}
+
+class PowerScreenTimeout : public testing::TestWithParam<TimeoutCase> {};
+
+} // namespace
+
+// The page ends after TimeoutSeconds of no touch and no key, only when that is a REG_DWORD
+// other than 0. A number of seconds whose milliseconds pass 32 bits does not wrap round to a
+// short time.
+TEST_P(PowerScreenTimeout, EndsThePageOnlyForATimeGivenAsADword) {
+    const TimeoutCase& c = GetParam();
+    TestDevice device(fixture::screen(480, 640));
+    fixture::installResources(device);
+    if (c.type) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Velmora_Haltora", 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, u"TimeoutSeconds", 0, *c.type, c.data.data(), DWORD(c.data.size()));
+        RegCloseKey(key);
+    }
+    device.script().wait(5000);
+    {
+        PowerScreen screen(GetModuleHandleW(nullptr));
+        runMessageLoop();
+    }
+    EXPECT_EQ(device.now(), c.endsAtThreeSeconds ? 3000u : 15000u);
+    EXPECT_EQ(device.events("idle-end").size(), c.endsAtThreeSeconds ? 0u : 1u);
+    EXPECT_EQ(powerRequests(device), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, PowerScreenTimeout,
+                         testing::Values(TimeoutCase{"Missing", std::nullopt, {}, false},
+                                         TimeoutCase{"ThreeSeconds", REG_DWORD, dword(3), true},
+                                         TimeoutCase{"Zero", REG_DWORD, dword(0), false},
+                                         TimeoutCase{"BeyondThirtyTwoBitsOfMilliseconds", REG_DWORD,
+                                                     dword(4294968), false},
+                                         TimeoutCase{"AsText", REG_SZ, {'3', 0, 0, 0}, false},
+                                         TimeoutCase{"AsBinary", REG_BINARY, dword(3), false},
+                                         TimeoutCase{"TooShort", REG_DWORD, {3, 0}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
