@@ -10,7 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <functional>
 #include <vector>
 
 using namespace toolkit_test;
@@ -57,40 +57,52 @@ int shownFocus(wince::test::TestDevice& device) {
 
 } // namespace
 
-TEST(KeyFocus, UpAndDownMoveItInPageOrderAndStopAtTheEnds) {
-    struct Step {
-        Key key;
-        int focus;
-    };
-    const std::vector<std::vector<Step>> runs = {
-        {{Key::Down, 0},
-         {Key::Down, 1},
-         {Key::Up, 0},
-         {Key::Up, 0},
-         {Key::Down, 1},
-         {Key::Down, 2},
-         {Key::Down, 3},
-         {Key::Down, 3}},
-        {{Key::Up, 3}, {Key::Up, 2}, {Key::Left, 2}, {Key::Right, 2}},
-    };
-    for (const auto& steps : runs) {
-        ToolkitRun program;
-        TestPage page;
-        std::vector<int> before, shown;
-        auto script = program.script();
-        script.wait(400).call([&] { before.push_back(shownFocus(program.device)); });
-        std::vector<int> expected;
-        for (const Step& step : steps) {
-            script.key(step.key).wait(50).call(
-                [&] { shown.push_back(shownFocus(program.device)); });
-            expected.push_back(step.focus);
-        }
-        program.run([&] { buildTestPage(page, threeRowsAndAButton()); });
-        EXPECT_THAT(before, ElementsAre(none)) << "nothing has the focus before a key";
-        EXPECT_EQ(shown, expected);
-        EXPECT_TRUE(program.application->events.empty());
-    }
+struct FocusStep {
+    Key key;
+    int focus;
+};
+
+struct FocusCase {
+    const char* name;
+    std::vector<FocusStep> steps;
+};
+
+void PrintTo(const FocusCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+class KeyFocusMoves : public testing::TestWithParam<FocusCase> {};
+
+TEST_P(KeyFocusMoves, InPageOrderStoppingAtTheEnds) {
+    ToolkitRun program;
+    TestPage page;
+    std::vector<int> before, shown, expected;
+    auto script = program.script();
+    script.wait(400).call([&] { before.push_back(shownFocus(program.device)); });
+    for (const FocusStep& step : GetParam().steps) {
+        script.key(step.key).wait(50).call([&] { shown.push_back(shownFocus(program.device)); });
+        expected.push_back(step.focus);
+    }
+    program.run([&] { buildTestPage(page, threeRowsAndAButton()); });
+    EXPECT_THAT(before, ElementsAre(none)) << "nothing has the focus before a key";
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(program.application->events.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyFocusMoves,
+    testing::Values(FocusCase{"DownFirst",
+                              {{Key::Down, 0},
+                               {Key::Down, 1},
+                               {Key::Up, 0},
+                               {Key::Up, 0},
+                               {Key::Down, 1},
+                               {Key::Down, 2},
+                               {Key::Down, 3},
+                               {Key::Down, 3}}},
+                    FocusCase{"UpFirst",
+                              {{Key::Up, 3}, {Key::Up, 2}, {Key::Left, 2}, {Key::Right, 2}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A held key repeats its WM_KEYDOWN: the focus moves on with every repeat.
 TEST(KeyFocus, AHeldDownKeyMovesItOnWithEachRepeat) {
@@ -192,37 +204,47 @@ TEST(KeySlide, MovingTheFocusWhileHeldLetsGo) {
     EXPECT_TRUE(program.application->valuesOf(page.sliders[1]).empty());
 }
 
-// Three seconds after the last touch or key, the page is cancelled.
-TEST(IdleTimeout, CountsFromTheLastTouchOrKey) {
-    struct Case {
-        const char* name;
-        std::function<void(wince::test::ScriptBuilder&)> input;
-        std::optional<DWORD> cancelledAt;
-    };
-    const Case cases[] = {
-        {"Untouched", [](auto&) {}, 3000},
-        {"Tapped", [](auto& s) { s.wait(2000).tap(10, 600); }, 5050},
-        {"KeyPressed", [](auto& s) { s.wait(1000).key(Key::Left); }, 4050},
-        {"KeyHeld", [](auto& s) { s.wait(1000).keyDown(Key::Left).wait(4000).keyUp(Key::Left); },
-         8000},
-    };
-    for (const Case& c : cases) {
-        ToolkitRun program;
-        TestPage page;
-        auto script = program.script();
-        c.input(script);
-        script.wait(6000);
-        program.run([&] {
-            buildTestPage(page, threeRowsAndAButton());
-            toolkit.lpDDraw->setIdleTimeout(3);
-        });
-        auto cancels = program.application->eventsOf(page.section, cancelEvent);
-        ASSERT_EQ(cancels.size(), 1u) << c.name;
-        EXPECT_EQ(cancels[0].tick, *c.cancelledAt) << c.name;
-    }
+struct TimeoutCase {
+    const char* name;
+    std::function<void(wince::test::ScriptBuilder&)> input;
+    DWORD cancelledAt;
+};
+
+void PrintTo(const TimeoutCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
-TEST(IdleTimeout, NoneWithZero) {
+class IdleTimeout : public testing::TestWithParam<TimeoutCase> {};
+
+// Three seconds after the last touch or key, the page is cancelled.
+TEST_P(IdleTimeout, CountsFromTheLastTouchOrKey) {
+    ToolkitRun program;
+    TestPage page;
+    auto script = program.script();
+    GetParam().input(script);
+    script.wait(6000);
+    program.run([&] {
+        buildTestPage(page, threeRowsAndAButton());
+        toolkit.lpDDraw->setIdleTimeout(3);
+    });
+    auto cancels = program.application->eventsOf(page.section, cancelEvent);
+    ASSERT_EQ(cancels.size(), 1u);
+    EXPECT_EQ(cancels[0].tick, GetParam().cancelledAt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Input, IdleTimeout,
+    testing::Values(TimeoutCase{"Untouched", [](auto&) {}, 3000},
+                    TimeoutCase{"Tapped", [](auto& s) { s.wait(2000).tap(10, 600); }, 5050},
+                    TimeoutCase{"KeyPressed", [](auto& s) { s.wait(1000).key(Key::Left); }, 4050},
+                    TimeoutCase{"KeyHeld",
+                                [](auto& s) {
+                                    s.wait(1000).keyDown(Key::Left).wait(4000).keyUp(Key::Left);
+                                },
+                                8000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NoIdleTimeout, WithZero) {
     ToolkitRun program;
     TestPage page;
     program.script().wait(20000);
