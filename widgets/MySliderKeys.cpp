@@ -4,6 +4,8 @@
 #include "shell/ToolkitState.h"
 #include "widgets/MySlider.h"
 
+#include <cstdint>
+
 void MySlider::setFocused(bool focused) {
     if (this->focused == focused) {
         return;

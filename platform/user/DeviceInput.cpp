@@ -66,23 +66,8 @@ void DeviceInput::touch(Touch touch, int x, int y) {
 
 namespace {
 
-UINT virtualKeyOf(device::Key key) {
-    switch (key) {
-    case device::Key::Up:
-        return VK_UP;
-    case device::Key::Down:
-        return VK_DOWN;
-    case device::Key::Left:
-        return VK_LEFT;
-    case device::Key::Right:
-        return VK_RIGHT;
-    case device::Key::Action:
-        return VK_RETURN;
-    case device::Key::Back:
-        return VK_ESCAPE;
-    }
-    return 0;
-}
+// In the order of device::Key.
+constexpr UINT virtualKeys[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_RETURN, VK_ESCAPE};
 
 // The key data of lParam: the repeat count in bits 0 to 15, the previous state of the key in
 // bit 30 and the transition in bit 31. The scan code (bits 16 to 23) is the maker's own; the
@@ -112,7 +97,7 @@ void DeviceInput::key(device::Key key, device::KeyChange change) {
     }
     UINT message = change == device::KeyChange::Release ? WM_KEYUP : WM_KEYDOWN;
     queue().addInput(
-        MSG{target, message, virtualKeyOf(key), keyData(change), deviceTime(), lastPoint_});
+        MSG{target, message, virtualKeys[size_t(key)], keyData(change), deviceTime(), lastPoint_});
 }
 
 WCHAR characterOf(WPARAM virtualKey) {

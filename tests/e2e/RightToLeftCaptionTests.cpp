@@ -1,6 +1,7 @@
 // Captions in right-to-left scripts on a VGA device: Arabic letters join into one shape, Hebrew
 // reads from right to left, and the sample Arabic and Hebrew files show all four texts centred
 // where the English ones are.
+#include "LanguageFile.h"
 #include "PageChecks.h"
 #include "SimulatedDevice.h"
 
@@ -17,21 +18,6 @@ namespace fs = std::filesystem;
 const PageLayout vga = PageLayout::forScreen(480, 640);
 constexpr int enoughInk = 50;
 constexpr int centringTolerance = 5; // as for the English captions: 5 pixels of padding
-
-std::string utf8WithMark(const std::u16string& text) {
-    std::string bytes = "\xEF\xBB\xBF";
-    for (char16_t unit : text) {
-        if (unit < 0x80) {
-            bytes += char(unit);
-        } else if (unit < 0x800) {
-            bytes += {char(0xC0 | unit >> 6), char(0x80 | (unit & 0x3F))};
-        } else {
-            bytes += {char(0xE0 | unit >> 12), char(0x80 | (unit >> 6 & 0x3F)),
-                      char(0x80 | (unit & 0x3F))};
-        }
-    }
-    return bytes;
-}
 
 std::string sampleFile(const char* name) {
     std::ifstream in(fs::path(HALTORA_SOURCE_DIR) / "lang" / name, std::ios::binary);
@@ -98,7 +84,8 @@ int differingPixels(const Image& a, const Image& b, Rect area) {
 // Seen, heh and meem join on both sides and have no dots: joined, the word is one shape; kept
 // apart by zero-width non-joiners, its three letters are three.
 TEST(RightToLeftCaption, AnArabicWordIsOneConnectedShape) {
-    Image shot = pageWith(utf8WithMark(u"1 Test\r\nسهم\r\nس\u200Cه\u200Cم\r\nسهم\r\nOK\r\n"));
+    Image shot =
+        pageWith(encoded(u"1 Test\r\nسهم\r\nس\u200Cه\u200Cم\r\nسهم\r\nOK\r\n", Encoding::utf8));
     EXPECT_EQ(inkShapes(shot, 0), 1);
     EXPECT_EQ(inkShapes(shot, 1), 3);
 }
@@ -106,9 +93,9 @@ TEST(RightToLeftCaption, AnArabicWordIsOneConnectedShape) {
 // Hebrew letters do not join: a word reads right to left when it shows as its letters forced
 // left to right (LRO ... PDF) from the last to the first.
 TEST(RightToLeftCaption, HebrewReadsFromRightToLeft) {
-    Image word = pageWith(utf8WithMark(u"1 Test\r\nשלום\r\nשלום\r\nשלום\r\nOK\r\n"));
-    Image reversed = pageWith(
-        utf8WithMark(u"1 Test\r\n\u202Dםולש\u202C\r\n\u202Dשלום\u202C\r\nשלום\r\nOK\r\n"));
+    Image word = pageWith(encoded(u"1 Test\r\nשלום\r\nשלום\r\nשלום\r\nOK\r\n", Encoding::utf8));
+    Image reversed = pageWith(encoded(
+        u"1 Test\r\n\u202Dםולש\u202C\r\n\u202Dשלום\u202C\r\nשלום\r\nOK\r\n", Encoding::utf8));
     Rect band = vga.sliders[0].captionBand;
     EXPECT_GE(captionInk(word, vga, 0, 0).count, enoughInk);
     EXPECT_EQ(differingPixels(word, reversed, band), 0);

@@ -3,6 +3,7 @@
 #include "TextCanvas.h"
 #include "platform/device/TestDevice.h"
 #include "platform/gdi/Bidi.h"
+#include "platform/kernel/Unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +15,6 @@ using wince::test::TestDevice;
 namespace {
 
 constexpr int inkThreshold = 0x7BEF; // darker than mid grey counts as ink
-
-std::string utf8(const std::u16string& text) {
-    std::string out;
-    for (char16_t c : text) {
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += {char(0xC0 | c >> 6), char(0x80 | (c & 0x3F))};
-        } else {
-            out += {char(0xE0 | c >> 12), char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
-        }
-    }
-    return out;
-}
 
 // Shapes of solid ink, touching sides or corners.
 int connectedShapes(const TextCanvas& canvas) {
@@ -101,7 +88,7 @@ TEST(Shaping, ArabicLettersJoinIntoOneShape) {
     for (const Case& c : cases) {
         TextCanvas canvas(300, 80, captionFont());
         draw(canvas, c.text, {10, 10, 300, 80}, DT_SINGLELINE);
-        EXPECT_EQ(connectedShapes(canvas), c.shapes) << utf8(c.text);
+        EXPECT_EQ(connectedShapes(canvas), c.shapes) << wince::toUtf8(c.text);
     }
 }
 
@@ -120,11 +107,12 @@ TEST(Shaping, MarksSitOnTheirBases) {
         TextCanvas marked(200, 100, captionFont());
         draw(base, c.base, {20, 20, 200, 100}, DT_SINGLELINE);
         draw(marked, c.marked, {20, 20, 200, 100}, DT_SINGLELINE);
-        EXPECT_EQ(marked.extent(c.marked).cx, base.extent(c.base).cx) << utf8(c.marked);
+        EXPECT_EQ(marked.extent(c.marked).cx, base.extent(c.base).cx) << wince::toUtf8(c.marked);
         RECT bare = base.ink(), withMark = marked.ink();
-        EXPECT_GT(withMark.bottom - withMark.top, bare.bottom - bare.top) << utf8(c.marked);
-        EXPECT_GE(withMark.left, bare.left - 4) << utf8(c.marked);
-        EXPECT_LE(withMark.right, bare.right + 4) << utf8(c.marked);
+        EXPECT_GT(withMark.bottom - withMark.top, bare.bottom - bare.top)
+            << wince::toUtf8(c.marked);
+        EXPECT_GE(withMark.left, bare.left - 4) << wince::toUtf8(c.marked);
+        EXPECT_LE(withMark.right, bare.right + 4) << wince::toUtf8(c.marked);
     }
     // A mark the font composes with its base looks as the composed letter does.
     TextCanvas composed(200, 100, captionFont()), combined(200, 100, captionFont());
@@ -154,7 +142,7 @@ TEST(Shaping, RightToLeftRunsReadRightToLeftWithinTheirLine) {
         draw(drawn, c.text, {10, 10, 400, 80}, DT_SINGLELINE | c.format);
         drawPieces(expected, c.fromTheLeft, 10, 10);
         EXPECT_GT(drawn.inkCount(), 0);
-        EXPECT_TRUE(samePixels(drawn, expected)) << utf8(c.text);
+        EXPECT_TRUE(samePixels(drawn, expected)) << wince::toUtf8(c.text);
     }
     // Each wrapped line is ordered on its own: the first words read first, on the first line.
     TextCanvas wrapped(400, 120, captionFont()), lines(400, 120, captionFont());

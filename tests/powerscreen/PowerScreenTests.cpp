@@ -185,13 +185,9 @@ namespace {
 struct TimeoutCase {
     const char* name;
     std::optional<DWORD> type; // none: no value
-    std::vector<BYTE> data;
+    std::string data;
     bool endsAtThreeSeconds;
 };
-
-std::vector<BYTE> dword(DWORD value) {
-    return {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
-}
 
 class PowerScreenTimeout : public testing::TestWithParam<TimeoutCase> {};
 
@@ -205,12 +201,7 @@ TEST_P(PowerScreenTimeout, EndsThePageOnlyForATimeGivenAsADword) {
     TestDevice device(fixture::screen(480, 640));
     fixture::installResources(device);
     if (c.type) {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Velmora_Haltora", 0, nullptr, 0,
-                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueExW(key, u"TimeoutSeconds", 0, *c.type, c.data.data(), DWORD(c.data.size()));
-        RegCloseKey(key);
+        fixture::storeSetting(u"TimeoutSeconds", *c.type, c.data);
     }
     device.script().wait(5000);
     {
@@ -222,13 +213,14 @@ TEST_P(PowerScreenTimeout, EndsThePageOnlyForATimeGivenAsADword) {
     EXPECT_EQ(powerRequests(device), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, PowerScreenTimeout,
-                         testing::Values(TimeoutCase{"Missing", std::nullopt, {}, false},
-                                         TimeoutCase{"ThreeSeconds", REG_DWORD, dword(3), true},
-                                         TimeoutCase{"Zero", REG_DWORD, dword(0), false},
-                                         TimeoutCase{"BeyondThirtyTwoBitsOfMilliseconds", REG_DWORD,
-                                                     dword(4294968), false},
-                                         TimeoutCase{"AsText", REG_SZ, {'3', 0, 0, 0}, false},
-                                         TimeoutCase{"AsBinary", REG_BINARY, dword(3), false},
-                                         TimeoutCase{"TooShort", REG_DWORD, {3, 0}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Values, PowerScreenTimeout,
+    testing::Values(TimeoutCase{"Missing", std::nullopt, "", false},
+                    TimeoutCase{"ThreeSeconds", REG_DWORD, fixture::dwordBytes(3), true},
+                    TimeoutCase{"Zero", REG_DWORD, fixture::dwordBytes(0), false},
+                    TimeoutCase{"BeyondThirtyTwoBitsOfMilliseconds", REG_DWORD,
+                                fixture::dwordBytes(4294968), false},
+                    TimeoutCase{"AsText", REG_SZ, std::string("3\0\0\0", 4), false},
+                    TimeoutCase{"AsBinary", REG_BINARY, fixture::dwordBytes(3), false},
+                    TimeoutCase{"TooShort", REG_DWORD, std::string("\3\0", 2), false}),
+    [](const auto& info) { return std::string(info.param.name); });
