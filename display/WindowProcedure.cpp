@@ -19,8 +19,6 @@
 namespace {
 
 constexpr DWORD fullScreenState = SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON;
-// SetForegroundWindow of a handle with its lowest bit set also brings its owned windows up.
-constexpr UINT_PTR withOwnedWindows = 1;
 constexpr LPARAM keyWasDown = LPARAM(1) << 30;
 constexpr DWORD millisecondsPerSecond = 1000;
 // Window timers run at most this long; a longer time-out is cut to it.
@@ -31,6 +29,18 @@ int touchX(LPARAM lParam) {
 }
 int touchY(LPARAM lParam) {
     return HIWORD(lParam);
+}
+
+// Windows CE brings the window and the windows it owns to the front when the handle has its
+// lowest bit set; desktop Windows knows no such handle, and brings owned windows up itself.
+void bringToFront(HWND window) {
+#ifdef UNDER_CE
+    constexpr UINT_PTR withOwnedWindows = 1;
+    SetForegroundWindow(
+        reinterpret_cast<HWND>(reinterpret_cast<UINT_PTR>(window) | withOwnedWindows));
+#else
+    SetForegroundWindow(window);
+#endif
 }
 
 void checkInputPanel() {
@@ -150,8 +160,7 @@ void DirectDrawWarp::restartIdleCount() {
 void DirectDrawWarp::onActivate(WPARAM wParam) {
     HWND window = toolkit.window;
     if (wParam != WA_INACTIVE) {
-        SetForegroundWindow(
-            reinterpret_cast<HWND>(reinterpret_cast<UINT_PTR>(window) | withOwnedWindows));
+        bringToFront(window);
         SHFullScreen(window, fullScreenState);
         SetFocus(window);
     } else if (currentSection >= 0 && toolkit.scrollBar != nullptr) {
