@@ -48,11 +48,15 @@ public:
     void wrap(size_t begin, size_t end) {
         size_t lineStart = begin;
         while (true) {
-            size_t lineEnd = wordEnd(lineStart, end);
+            size_t lineEnd = pastWord(pastSpaces(lineStart, end), end);
             while (lineEnd < end) {
-                size_t next = wordEnd(lineEnd, end);
-                bool onlySpacesLeft = !hasWordAfter(lineEnd, end);
-                if (!onlySpacesLeft && measure_(laid_.characters, lineStart, next) > width_) {
+                size_t wordStart = pastSpaces(lineEnd, end);
+                if (wordStart == end) {
+                    lineEnd = end;
+                    break;
+                }
+                size_t next = pastWord(wordStart, end);
+                if (measure_(laid_.characters, lineStart, next) > width_) {
                     break;
                 }
                 lineEnd = next;
@@ -61,33 +65,23 @@ public:
             if (lineEnd == end) {
                 return;
             }
-            lineStart = lineEnd;
-            while (lineStart < end && isSpace(laid_.characters[lineStart])) {
-                ++lineStart;
-            }
+            lineStart = pastSpaces(lineEnd, end);
         }
     }
 
 private:
-    // Past the spaces from `from`, then past the word after them.
-    size_t wordEnd(size_t from, size_t end) const {
-        size_t i = from;
+    size_t pastSpaces(size_t i, size_t end) const {
         while (i < end && isSpace(laid_.characters[i])) {
-            ++i;
-        }
-        while (i < end && !isSpace(laid_.characters[i])) {
             ++i;
         }
         return i;
     }
 
-    bool hasWordAfter(size_t from, size_t end) const {
-        for (size_t i = from; i < end; ++i) {
-            if (!isSpace(laid_.characters[i])) {
-                return true;
-            }
+    size_t pastWord(size_t i, size_t end) const {
+        while (i < end && !isSpace(laid_.characters[i])) {
+            ++i;
         }
-        return false;
+        return i;
     }
 
     LaidOutText& laid_;
