@@ -62,6 +62,11 @@ constexpr int scrollBarInset = 6, scrollBarWidth = 5;
 constexpr int evenTolerance = 5;
 constexpr int centringTolerance = 5; // the caption's surface has 5 pixels of padding
 constexpr int clearance = 2;         // between a caption and the knob or the track's end
+constexpr int titleContrast = 48;    // the title's text against the bar's gradient
+
+int lightest(Rgb colour) {
+    return std::max({colour.red, colour.green, colour.blue});
+}
 
 // The page's parts below the title bar, over a background of one colour: bands of rows in which
 // some pixel left of the scroll bar's lane is not the background, with the columns they span.
@@ -174,6 +179,20 @@ TEST_P(PageOnScreen, TracksAreCentredAndApartAndCancelShowsWhole) {
     ASSERT_EQ(parts.bands.size(), 4u) << parts;
     const Rect& button = parts.bands[3];
 
+    // The title's text, darker than the bar, keeps a sixth of the bar clear above and below it.
+    Rect title{width, height, 0, 0};
+    for (int y = 0; y < parts.titleBarBottom; ++y) {
+        int bar = lightest(shot.at({0, y}));
+        Ink row = findInk(shot, {0, y, width, y + 1},
+                          [&](Rgb colour) { return bar - lightest(colour) > titleContrast; });
+        if (row.count > 0) {
+            title = {std::min(title.left, row.box.left), std::min(title.top, y),
+                     std::max(title.right, row.box.right), y + 1};
+        }
+    }
+    EXPECT_GE(title.top, parts.titleBarBottom / 6) << "title " << title;
+    EXPECT_LE(title.bottom, parts.titleBarBottom - parts.titleBarBottom / 6) << "title " << title;
+
     std::vector<int> gaps{parts.bands[0].top - parts.titleBarBottom};
     for (int i = 0; i < 3; ++i) {
         const Rect& track = parts.bands[i];
@@ -261,6 +280,10 @@ TEST_P(PageOnScreen, CaptionsStayInTheFreePartOfTheirTrack) {
             EXPECT_NEAR(captions[i].box.centre().x, middle, centringTolerance)
                 << "track " << i << " caption " << captions[i].box << " in " << free;
             EXPECT_NEAR(captions[i].box.centre().y, free.centre().y, free.height() / 8)
+                << "track " << i << " caption " << captions[i].box << " in " << free;
+            // As on the screen the skin was drawn for, a line of text takes at most two fifths of
+            // the track's height.
+            EXPECT_LE(captions[i].box.height(), free.height() * 2 / 5)
                 << "track " << i << " caption " << captions[i].box << " in " << free;
         }
     }
