@@ -91,8 +91,9 @@ void Section::createTitleFont() {
     LOGFONTW font = selectedFontDescription(hdc);
     // No taller than two thirds of the bar, as on the screen the skin was drawn for, so that the
     // title keeps clear of the bar's edges where the bar was shrunk more than the text.
-    int pointHeight = GetDeviceCaps(hdc, LOGPIXELSY) * titlePointSize / pointsPerInch;
-    font.lfHeight = -std::min(pointHeight, toolkit.titleBarHeight * 2 / 3);
+    int height = GetDeviceCaps(hdc, LOGPIXELSY) * titlePointSize / pointsPerInch;
+    int barLimit = toolkit.titleBarHeight * 2 / 3;
+    font.lfHeight = -(barLimit > 0 ? std::min(height, barLimit) : height);
     font.lfWeight = titleWeight;
     font.lfQuality = ANTIALIASED_QUALITY;
     font.lfCharSet = DEFAULT_CHARSET;
