@@ -125,16 +125,16 @@ bool runSetup(SetupLibrary& library, const Installation& installation, std::stri
 
 int installPackage(const CommandLine& line) {
     std::string error;
-    auto session = DeviceSession::attach(line.argument(0), &error);
-    if (!session) {
-        return fail(error);
-    }
-    Installation installation;
     auto folder = installFolderOf(line.value("--to"), &error);
-    auto package = folder ? readPackage(line.argument(1), &error) : std::nullopt;
+    if (!folder) {
+        return usageError("install", error);
+    }
+    auto session = DeviceSession::attach(line.argument(0), &error);
+    auto package = session ? readPackage(line.argument(1), &error) : std::nullopt;
     if (!package) {
         return fail(error);
     }
+    Installation installation;
     installation.folder = *folder;
     installation.package = *package;
     if (!readPreviousRecord(installation, &error) || !keepSetupLibrary(installation, &error)) {

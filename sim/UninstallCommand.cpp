@@ -89,10 +89,13 @@ int reportLeftovers(const std::vector<std::string>& failures, const std::string&
 
 int uninstallPackage(const CommandLine& line) {
     std::string error;
+    auto folder = installFolderOf(line.value("--from"), &error);
+    if (!folder) {
+        return usageError("uninstall", error);
+    }
     auto session = DeviceSession::attach(line.argument(0), &error);
-    auto folder = session ? installFolderOf(line.value("--from"), &error) : std::nullopt;
     InstallRecord record;
-    if (!folder || !readRecord(*folder, record, &error)) {
+    if (!session || !readRecord(*folder, record, &error)) {
         return fail(error);
     }
     auto library = SetupLibrary::load(
