@@ -114,9 +114,9 @@ void DirectDrawWarp::createWorkSurfaces() {
     checkResult(createSurf(&desc, toolkit.screenCopy), TEXT("DirectDrawWarp ctor CreateSurface1"));
     toolkit.backBuffer = new Surface{};
     checkResult(createSurf(&desc, toolkit.backBuffer), TEXT("DirectDrawWarp ctor CreateSurface2"));
-    checkResult(Blt(toolkit.screenCopy, nullptr, frontSurface, nullptr, DDBLT_WAITNOTBUSY, nullptr),
+    checkResult(Blt(toolkit.screenCopy, nullptr, frontSurface, nullptr, waitNotBusy, nullptr),
                 TEXT("DirectDrawWarp ctor Blt1"));
-    checkResult(Blt(toolkit.backBuffer, nullptr, frontSurface, nullptr, DDBLT_WAITNOTBUSY, nullptr),
+    checkResult(Blt(toolkit.backBuffer, nullptr, frontSurface, nullptr, waitNotBusy, nullptr),
                 TEXT("DirectDrawWarp ctor Blt2"));
 }
 

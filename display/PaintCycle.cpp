@@ -70,9 +70,9 @@ void DirectDrawWarp::createBackground() {
         dimSnapshot(toolkit.screenCopy);
     }
     frameCount += 1;
-    Blt(toolkit.backBuffer, nullptr, toolkit.screenCopy, nullptr, DDBLT_WAITNOTBUSY, nullptr);
+    Blt(toolkit.backBuffer, nullptr, toolkit.screenCopy, nullptr, waitNotBusy, nullptr);
     Blt(frontSurface, &toolkit.clientRect, toolkit.screenCopy, &toolkit.clientRect,
-        DDBLT_WAITNOTBUSY, nullptr);
+        waitNotBusy, nullptr);
     paintShownSection(frontSurface, 0, 0);
     endPaint();
 }
@@ -92,7 +92,7 @@ int DirectDrawWarp::composeFrame(bool restore) {
         composeFirstFullFrame();
     } else if (restore) {
         RECT& update = toolkit.updateRect;
-        Blt(frontSurface, &update, toolkit.screenCopy, &update, DDBLT_WAITNOTBUSY, nullptr);
+        Blt(frontSurface, &update, toolkit.screenCopy, &update, waitNotBusy, nullptr);
     }
     int result = UpdateFrame();
     endPaint();
@@ -113,7 +113,7 @@ void DirectDrawWarp::composeFadeStep() {
     }
     update = client;
     paintShownSection(toolkit.backBuffer, client.left, client.top);
-    Blt(frontSurface, &update, toolkit.backBuffer, &update, DDBLT_WAITNOTBUSY, nullptr);
+    Blt(frontSurface, &update, toolkit.backBuffer, &update, waitNotBusy, nullptr);
     SetTimer(toolkit.window, startupFrameTimer, startupFramePeriod, nullptr);
 }
 
@@ -123,9 +123,9 @@ void DirectDrawWarp::composeFirstFullFrame() {
     frameCount = 2;
     KillTimer(toolkit.window, startupFrameTimer);
     update = client;
-    Blt(toolkit.backBuffer, &update, toolkit.screenCopy, &update, DDBLT_WAITNOTBUSY, nullptr);
+    Blt(toolkit.backBuffer, &update, toolkit.screenCopy, &update, waitNotBusy, nullptr);
     paintShownSection(toolkit.backBuffer, client.left, client.top);
-    Blt(frontSurface, &update, toolkit.backBuffer, &update, DDBLT_WAITNOTBUSY, nullptr);
+    Blt(frontSurface, &update, toolkit.backBuffer, &update, waitNotBusy, nullptr);
 }
 
 int DirectDrawWarp::UpdateFrame() {
@@ -144,9 +144,9 @@ int DirectDrawWarp::UpdateFrame() {
     }
     RECT& update = toolkit.updateRect;
     update = client;
-    Blt(toolkit.backBuffer, &update, toolkit.screenCopy, &update, DDBLT_WAITNOTBUSY, nullptr);
+    Blt(toolkit.backBuffer, &update, toolkit.screenCopy, &update, waitNotBusy, nullptr);
     section->paint(toolkit.backBuffer, client.left, client.top);
-    Blt(frontSurface, &update, toolkit.backBuffer, &update, DDBLT_WAITNOTBUSY, nullptr);
+    Blt(frontSurface, &update, toolkit.backBuffer, &update, waitNotBusy, nullptr);
     return step;
 }
 

@@ -14,6 +14,9 @@ namespace {
 constexpr int minimumSurfaceSide = 16;
 constexpr int hitSlopX = 5;
 constexpr int hitSlopAbove = 10;
+// GDI reads a COLORREF's high byte (on desktop Windows a palette index, or an invalid colour that
+// draws black); a label's colour is its low three bytes.
+constexpr COLORREF rgbPart = 0x00FFFFFF;
 
 enum ClickState { normalState = 0, pressedState = 1, disabledState = 2, tappedState = 3 };
 
@@ -186,7 +189,7 @@ void MyLabel::render(COLORREF newColor, COLORREF background) {
     DirectDrawWarp::Blt(textSurface, nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fill);
     HDC hdc = textSurface->hdc;
     HGDIOBJ previousFont = SelectObject(hdc, font);
-    SetTextColor(hdc, newColor);
+    SetTextColor(hdc, newColor & rgbPart);
     SetBkMode(hdc, TRANSPARENT);
     drawText(hdc);
     SelectObject(hdc, previousFont);

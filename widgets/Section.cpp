@@ -43,7 +43,7 @@ void createScrollBar(int screenHeight) {
     DDBLTFX fill = {};
     fill.dwSize = sizeof(fill);
     fill.dwFillColor = scrollBarGrey;
-    bar->ddSurface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAITNOTBUSY, &fill);
+    bar->ddSurface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | waitNotBusy, &fill);
     toolkit.scrollBar = bar;
     toolkit.scrollBarShown = true;
 }

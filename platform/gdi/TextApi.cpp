@@ -1,6 +1,7 @@
 // Fonts and text: CreateFontIndirectW, GetTextExtentPoint32W and DrawTextW, anti-aliased
-// through FreeType and blended in the text colour.
+// through FreeType and blended in the text colour; AddFontResourceW.
 #include "DeviceContext.h"
+#include "FaceLibrary.h"
 #include "Font.h"
 #include "Geometry.h"
 #include "Raster.h"
@@ -108,9 +109,42 @@ int drawLines(const DeviceContext& dc, SizedFace& face, const LaidOutText& laid,
     return placed ? top - area.top + height : height;
 }
 
+// One font for a TrueType or OpenType file (of a collection, its first face), none for
+// anything else.
+int fontsIn(const std::u16string& path) {
+    FontFileReader reader(path);
+    auto read = [&](uint32_t offset, uint32_t count, uint8_t* into) {
+        return reader.read(offset, into, count) == count;
+    };
+    return reader.isOpen() && readFaceTraits(read, reader.size()) ? 1 : 0;
+}
+
 } // namespace
 
 extern "C" {
+
+// A device reads the fonts of \Windows when it starts, and others only through this call. The
+// layer reads \Windows at every lookup, so what this adds is a file from elsewhere, for the rest
+// of the process. Raster fonts are not supported.
+int WINAPI AddFontResourceW(LPCWSTR fileName) {
+    if (!fileName || !*fileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::u16string path(wince::wideView(fileName));
+    DWORD attributes = GetFileAttributesW(fileName);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return 0; // the reason is the file system's
+    }
+    std::lock_guard guard(textLock());
+    int added = attributes & FILE_ATTRIBUTE_DIRECTORY ? 0 : fontsIn(path);
+    if (added == 0) {
+        SetLastError(ERROR_INVALID_DATA);
+        return 0;
+    }
+    addFontFile(path);
+    return added;
+}
 
 HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font) {
     if (!font) {

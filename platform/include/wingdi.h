@@ -264,6 +264,9 @@ int WINAPI GetBkMode(HDC hdc);
 // Fonts and text.
 HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font);
 BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int length, LPSIZE size);
+// Puts a font file into the font table at once; the number of fonts added, or 0 (see
+// GetLastError).
+int WINAPI AddFontResourceW(LPCWSTR fileName);
 
 // Regions.
 HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom);
@@ -279,3 +282,4 @@ WINCE_EXTERN_C_END
 #define GetObject GetObjectW
 #define CreateFontIndirect CreateFontIndirectW
 #define GetTextExtentPoint32 GetTextExtentPoint32W
+#define AddFontResource AddFontResourceW

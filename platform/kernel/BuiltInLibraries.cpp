@@ -47,8 +47,8 @@ constexpr const char* coredllExports[] = {
     "CreateBitmap", "CreateDIBSection", "BitBlt", "StretchBlt", "AlphaBlend", "MaskBlt", "PatBlt",
     "GetPixel", "SetPixel", "CreateSolidBrush", "SetTextColor", "GetTextColor", "SetBkColor",
     "GetBkColor", "SetBkMode", "GetBkMode", "CreateFontIndirectW", "GetTextExtentPoint32W",
-    "CreateRectRgn", "CreateRectRgnIndirect", "SetRectRgn", "CombineRgn", "GetRgnBox",
-    "GetRegionData", "PtInRegion"};
+    "AddFontResourceW", "CreateRectRgn", "CreateRectRgnIndirect", "SetRectRgn", "CombineRgn",
+    "GetRgnBox", "GetRegionData", "PtInRegion"};
 
 constexpr const char* aygshellExports[] = {"SHFullScreen", "SHInitExtraControls", "SipShowIM",
                                            "SipGetInfo"};
