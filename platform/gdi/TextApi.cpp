@@ -9,6 +9,8 @@
 #include "TextLayout.h"
 #include "platform/kernel/Unicode.h"
 
+#include "platform/kernel/Trace.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -44,7 +46,7 @@ void drawLine(const Pen& pen, const LaidOutText& laid, const TextLine& line, int
     if (pen.dc.backgroundMode == OPAQUE) {
         RECT box = intersection({x, y, x + line.width, y + pen.face.height()}, pen.clip);
         if (!isEmpty(box)) {
-            raster::fill(buffer, box, raster::pixelOf(buffer.format, pen.dc.backgroundColor));
+            raster::fill(buffer, box, raster::pixelOf(buffer, pen.dc.backgroundColor));
         }
     }
     int baseline = y + pen.face.ascent();
@@ -57,7 +59,7 @@ void drawLine(const Pen& pen, const LaidOutText& laid, const TextLine& line, int
             RECT underline =
                 intersection({x, baseline + 1, x + glyph.advance, baseline + 2}, pen.clip);
             if (!isEmpty(underline)) {
-                raster::fill(buffer, underline, raster::pixelOf(buffer.format, pen.dc.textColor));
+                raster::fill(buffer, underline, raster::pixelOf(buffer, pen.dc.textColor));
             }
         }
         x += glyph.advance;
@@ -119,14 +121,10 @@ int fontsIn(const std::u16string& path) {
     return reader.isOpen() && readFaceTraits(read, reader.size()) ? 1 : 0;
 }
 
-} // namespace
-
-extern "C" {
-
 // A device reads the fonts of \Windows when it starts, and others only through this call. The
 // layer reads \Windows at every lookup, so what this adds is a file from elsewhere, for the rest
 // of the process. Raster fonts are not supported.
-int WINAPI AddFontResourceW(LPCWSTR fileName) {
+int addFontResource(LPCWSTR fileName) {
     if (!fileName || !*fileName) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -146,7 +144,7 @@ int WINAPI AddFontResourceW(LPCWSTR fileName) {
     return added;
 }
 
-HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font) {
+HFONT createFontIndirect(const LOGFONTW* font) {
     if (!font) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -154,7 +152,7 @@ HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font) {
     return static_cast<HFONT>(makeObject<Font>(*font)->handle());
 }
 
-BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int length, LPSIZE size) {
+BOOL getTextExtentPoint32(HDC hdc, LPCWSTR text, int length, LPSIZE size) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) {
         return FALSE;
@@ -178,7 +176,7 @@ BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int length, LPSIZE size
 
 // Returns the height of the text; with DT_VCENTER or DT_BOTTOM, the distance from the
 // rectangle's top to the bottom of the text.
-int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int length, LPRECT rect, UINT format) {
+int drawText(HDC hdc, LPCWSTR text, int length, LPRECT rect, UINT format) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) {
         return 0;
@@ -203,6 +201,32 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int length, LPRECT rect, UINT format
         return height;
     }
     return drawLines(*dc, *face, laid, *rect, format);
+}
+
+} // namespace
+
+extern "C" {
+
+int WINAPI AddFontResourceW(LPCWSTR fileName) {
+    return wince::trace::traced(wince::trace::Channel::gdi, __func__, addFontResource(fileName),
+                                fileName);
+}
+
+HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font) {
+    return wince::trace::traced(wince::trace::Channel::gdi, __func__, createFontIndirect(font),
+                                font);
+}
+
+BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int length, LPSIZE size) {
+    return wince::trace::traced(wince::trace::Channel::gdi, __func__,
+                                getTextExtentPoint32(hdc, text, length, size), hdc,
+                                static_cast<const void*>(text), length, size);
+}
+
+int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int length, LPRECT rect, UINT format) {
+    return wince::trace::traced(
+        wince::trace::Channel::gdi, __func__, drawText(hdc, text, length, rect, format), hdc,
+        static_cast<const void*>(text), length, static_cast<const RECT*>(rect), format);
 }
 
 } // extern "C"
