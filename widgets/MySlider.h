@@ -20,6 +20,9 @@ public:
 
     // Moves the knob to v; v = -1 is a tick of the return animation.
     void setValue(int v);
+    // The track's free part, where a caption goes: the track less the knob at rest and a
+    // margin on either side, in the coordinates of the slider's origin.
+    RECT captionArea() const;
 
     void setFocused(bool focused);
     // Action held: the knob travels to maxValue in keySlideDuration on window timer 5. Let go, it
@@ -37,6 +40,8 @@ public:
     bool springBack = false;
     bool returning = false;
     int flingStep = 0;
+    // Keep the slider horizontally centred on the screen; set by the owner.
+    bool centered = false;
     bool focused = false;
     DWORD keySlideStart = 0; // GetTickCount when the Action key went down
     int keySlideFrom = 0;

@@ -19,6 +19,7 @@ public:
         return line("drag " + coordinates(from) + " " + coordinates(to) + " " +
                     std::to_string(milliseconds));
     }
+    Script& rotate() { return line("rotate"); }
     // The device's keys by their script names: up, down, left, right, enter, back.
     Script& key(const std::string& name) { return line("key " + name); }
     Script& keyDown(const std::string& name) { return line("keydown " + name); }
