@@ -16,10 +16,10 @@ lines=("160x160 240x240 320x240 400x240" "240x320 320x320 240x400" "480x480 640x
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# shot SIZE LANGUAGE [FILE [INPUT]]: the screenshot FILE ($scratch/SIZE-LANGUAGE.png unless
-# given) after the script lines INPUT (none unless given), LANGUAGE "English" or a sample.
+# shot SIZE LANGUAGE [FILE [BEFORE [AFTER]]]: the screenshot FILE ($scratch/SIZE-LANGUAGE.png
+# unless given) between the script lines BEFORE and AFTER, LANGUAGE "English" or a sample.
 shot() {
-    local size=$1 language=$2 file=${3:-$scratch/$1-$2.png} input=${4:-}
+    local size=$1 language=$2 file=${3:-$scratch/$1-$2.png} before=${4:-} after=${5:-}
     local device="$scratch/$(basename "$file" .png)"
     "$build/bin/wmsim" create "$device" --screen "$size" >/dev/null
     "$build/bin/wmsim" install "$device" "$build/package" >/dev/null
@@ -27,7 +27,7 @@ shot() {
         mkdir -p "$device/Program Files/Haltora/resources/lang"
         cp "lang/$language.txt" "$device/Program Files/Haltora/resources/lang/"
     fi
-    printf '%b' "${input}screenshot $file\n" >"$device.txt"
+    printf '%b' "${before}screenshot $file\n${after}" >"$device.txt"
     # The run ends with 124 when the script is over and the page is still up.
     local status=0
     "$build/bin/wmsim" power "$device" --script "$device.txt" --log "$device.jsonl" || status=$?
@@ -53,7 +53,8 @@ done
 montage "${tile[@]}" -tile 1x -geometry +0+0 "${rows[@]}" docs/screens/sheet.png
 
 shot 480x640 English "$PWD/docs/screens/focus.png" 'key down\nkey down\n'
-shot 480x640 English "$PWD/docs/screens/half-filled.png" 'key down\nkeydown enter\nwait 500\n'
+shot 480x640 English "$PWD/docs/screens/half-filled.png" 'key down\nkeydown enter\nwait 500\n' \
+    'keyup enter\n'
 shot 480x640 Arabiya "$PWD/docs/screens/arabic.png"
 shot 480x640 Ivrit "$PWD/docs/screens/hebrew.png"
 echo "Saved docs/screens/sheet.png, focus.png, half-filled.png, arabic.png and hebrew.png."

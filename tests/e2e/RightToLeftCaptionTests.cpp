@@ -33,31 +33,41 @@ Image pageWith(const std::string& bytes) {
     return device.screenshot("page");
 }
 
-// Shapes of caption ink in a slider's caption band, touching sides or corners.
-int inkShapes(const Image& shot, int slider) {
-    Rect band = vga.sliders[slider].captionBand;
-    std::vector<bool> seen(size_t(band.width()) * band.height());
+// Where a slider's caption may lie, one line or two: the track's free part right of the knob,
+// clear of the track's rim.
+Rect captionArea(int slider) {
+    constexpr int rim = 6;
+    const SliderLayout& layout = vga.sliders[slider];
+    return {layout.captionBand.left, layout.track.top + rim, layout.captionBand.right,
+            layout.track.bottom - rim};
+}
+
+// The boxes of the shapes of caption ink in an area, touching sides or corners, from the left.
+std::vector<Rect> inkShapes(const Image& shot, Rect area) {
+    std::vector<bool> seen(size_t(area.width()) * area.height());
     auto isInk = [&](int x, int y) {
-        return x >= band.left && y >= band.top && x < band.right && y < band.bottom &&
+        return x >= area.left && y >= area.top && x < area.right && y < area.bottom &&
                isCaptionInk(shot.at({x, y}));
     };
     auto mark = [&](int x, int y) {
-        auto index = size_t(y - band.top) * band.width() + size_t(x - band.left);
+        auto index = size_t(y - area.top) * area.width() + size_t(x - area.left);
         bool fresh = !seen[index];
         seen[index] = true;
         return fresh;
     };
-    int shapes = 0;
-    for (int y = band.top; y < band.bottom; ++y) {
-        for (int x = band.left; x < band.right; ++x) {
+    std::vector<Rect> shapes;
+    for (int x = area.left; x < area.right; ++x) {
+        for (int y = area.top; y < area.bottom; ++y) {
             if (!isInk(x, y) || !mark(x, y)) {
                 continue;
             }
-            ++shapes;
+            Rect box{x, y, x + 1, y + 1};
             std::vector<Point> stack{{x, y}};
             while (!stack.empty()) {
                 Point at = stack.back();
                 stack.pop_back();
+                box = {std::min(box.left, at.x), std::min(box.top, at.y),
+                       std::max(box.right, at.x + 1), std::max(box.bottom, at.y + 1)};
                 for (int dy = -1; dy <= 1; ++dy) {
                     for (int dx = -1; dx <= 1; ++dx) {
                         if (isInk(at.x + dx, at.y + dy) && mark(at.x + dx, at.y + dy)) {
@@ -66,6 +76,7 @@ int inkShapes(const Image& shot, int slider) {
                     }
                 }
             }
+            shapes.push_back(box);
         }
     }
     return shapes;
@@ -86,8 +97,8 @@ int differingPixels(const Image& a, const Image& b, Rect area) {
 TEST(RightToLeftCaption, AnArabicWordIsOneConnectedShape) {
     Image shot =
         pageWith(encoded(u"1 Test\r\nسهم\r\nس\u200Cه\u200Cم\r\nسهم\r\nOK\r\n", Encoding::utf8));
-    EXPECT_EQ(inkShapes(shot, 0), 1);
-    EXPECT_EQ(inkShapes(shot, 1), 3);
+    EXPECT_EQ(inkShapes(shot, captionArea(0)).size(), 1u);
+    EXPECT_EQ(inkShapes(shot, captionArea(1)).size(), 3u);
 }
 
 // Hebrew letters do not join: a word reads right to left when it shows as its letters forced
@@ -101,6 +112,72 @@ TEST(RightToLeftCaption, HebrewReadsFromRightToLeft) {
     EXPECT_EQ(differingPixels(word, reversed, band), 0);
     EXPECT_GT(differingPixels(word, reversed, vga.sliders[1].captionBand), enoughInk)
         << "forced into the order it is written, it shows otherwise";
+}
+
+// The rows of a caption area that hold ink, in runs: one run a line.
+std::vector<Rect> inkLines(const Image& shot, Rect area) {
+    std::vector<Rect> lines;
+    for (int y = area.top; y < area.bottom; ++y) {
+        Ink row = findInk(shot, {area.left, y, area.right, y + 1}, isCaptionInk);
+        if (row.count == 0) {
+            continue;
+        }
+        if (lines.empty() || lines.back().bottom < y) {
+            lines.push_back(row.box);
+        }
+        Rect& line = lines.back();
+        line = {std::min(line.left, row.box.left), line.top, std::max(line.right, row.box.right),
+                y + 1};
+    }
+    return lines;
+}
+
+// Two long words that share no line: the first on the first line, each line centred and read
+// from the right, as it shows when its letters are forced left to right from its last one.
+TEST(RightToLeftCaption, WrappedLinesAreCentredAndReadInTheirOrder) {
+    const std::u16string first = u"פילוסופיתמתמטית", second = u"מתמטיקאיתפילוסופית";
+    auto forced = [](std::u16string word) {
+        return u"\u202D" + std::u16string(word.rbegin(), word.rend()) + u"\u202C";
+    };
+    Image shot = pageWith(encoded(u"1 Test\r\n" + first + u" " + second + u"\r\n" + forced(first) +
+                                      u" " + forced(second) + u"\r\nשינה\r\nOK\r\n",
+                                  Encoding::utf8));
+    Rect area = captionArea(0);
+    std::vector<Rect> lines = inkLines(shot, area);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const Rect& line : lines) {
+        EXPECT_NEAR(line.centre().x, area.centre().x, centringTolerance) << line;
+    }
+    int offset = captionArea(1).top - area.top;
+    int differing = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            differing += shot.at({x, y}) != shot.at({x, y + offset});
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+// Cut short, a right-to-left caption ends on the left: its three left-most shapes are the dots
+// of the ellipsis, on one line and far lower than the letters.
+TEST(RightToLeftCaption, ACutCaptionEndsWithItsEllipsisOnTheLeft) {
+    std::u16string endless;
+    for (int i = 0; i < 12; ++i) {
+        endless += u"החלק";
+    }
+    Image shot =
+        pageWith(encoded(u"1 Test\r\n" + endless + u"\r\nשינה\r\nשינה\r\nOK\r\n", Encoding::utf8));
+    std::vector<Rect> shapes = inkShapes(shot, captionArea(0));
+    ASSERT_GT(shapes.size(), 4u);
+    int letterHeight = 0;
+    for (const Rect& shape : shapes) {
+        letterHeight = std::max(letterHeight, shape.height());
+    }
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_LT(shapes[i].height() * 3, letterHeight) << "shape " << i << ": " << shapes[i];
+        EXPECT_NEAR(shapes[i].bottom, shapes[0].bottom, 1) << "shape " << i;
+    }
+    EXPECT_GT(shapes[3].height() * 3, letterHeight) << "then the letters: " << shapes[3];
 }
 
 struct SampleCase {
