@@ -56,9 +56,7 @@ bool MyItem::isDisabled() const {
 void MyItem::loadSurf() {
     loadItemStrips(style);
     if (centered) {
-        int itemWidth = width();
-        bounds.left = (GetSystemMetrics(SM_CXSCREEN) - itemWidth) / 2;
-        bounds.right = bounds.left + itemWidth;
+        centreOnScreen(*this);
     }
 }
 
@@ -105,7 +103,7 @@ void MyItem::paintFrame(Surface* target, POINT origin) {
     ItemStrip strip = itemStrip(style, third);
     int stripFrameWidth = third ? strip.frameWidth : frameWidth;
     int stripFrameHeight = third ? strip.height : frameHeight;
-    int frame = itemFrame(style, state);
+    int frame = itemFrame(style, state, focused);
     RECT whole = {origin.x, origin.y, origin.x + stripFrameWidth, origin.y + stripFrameHeight};
     if (!IntersectRect(&screenRect, &whole, &toolkit.updateRect)) {
         screenRect = whole; // a press is still measured against the whole frame
@@ -176,6 +174,25 @@ void MyItem::release() {
     } else if (state == pressedOnState) {
         setState(onState);
     }
+}
+
+void MyItem::setFocused(bool focused) {
+    if (this->focused != focused) {
+        this->focused = focused;
+        invalidate();
+    }
+}
+
+void MyItem::keyPress() {
+    if (state == offState) {
+        setState(pressedOffState);
+    } else if (state == onState) {
+        setState(pressedOnState);
+    }
+}
+
+void MyItem::keyRelease() {
+    tap();
 }
 
 void MyItem::setState(BYTE newState) {

@@ -6,12 +6,12 @@
 #include "shell/Errors.h"
 #include "shell/ToolkitState.h"
 #include "widgets/LabelFonts.h"
+#include "widgets/ReadingOrder.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int textPadding = 5;
 constexpr int minimumSurfaceSide = 16;
 constexpr int hitSlopX = 5;
 constexpr int hitSlopAbove = 10;
@@ -67,6 +67,9 @@ MyLabel::MyLabel(int id, int x, int y, WideString text, int fontType, COLORREF t
 MyLabel::~MyLabel() {
     deleteSurf(&textSurface);
     deleteSurf(&mask);
+    if (captionRoom && captionRoom->ownFont != nullptr) {
+        DeleteObject(captionRoom->ownFont);
+    }
 }
 
 void MyLabel::loadSurf() {
@@ -85,8 +88,12 @@ void MyLabel::setText(WideString newText, bool invalidateNow) {
     textSurface = new Surface{};
     mask = new Surface{};
     previousColor = ~textColor;
-    measureText();
-    textRect.right += textPadding;
+    if (captionRoom) {
+        setIntoRoom();
+    } else {
+        measureText();
+        textRect.right += labelTextPadding;
+    }
     DDSURFACEDESC desc = surfaceDescription(std::max<int>(textRect.right, minimumSurfaceSide),
                                             std::max<int>(textRect.bottom, minimumSurfaceSide));
     createSurf(&desc, textSurface);
@@ -107,10 +114,11 @@ void MyLabel::measureText() {
     const RECT& client = toolkit.clientRect;
     textRect = {0, 0, client.right - bounds.left, 1};
     SelectObject(hdc, font);
-    DrawTextW(hdc, text.c_str(), -1, &textRect, DT_CALCRECT | DT_WORDBREAK);
+    DrawTextW(hdc, text.c_str(), -1, &textRect, DT_CALCRECT | DT_WORDBREAK | readingOrder(text));
     if (textRect.right > client.right) {
         textRect = {0, 0, bounds.right - bounds.left, 1};
-        DrawTextW(hdc, text.c_str(), -1, &textRect, DT_CALCRECT | DT_WORDBREAK);
+        DrawTextW(hdc, text.c_str(), -1, &textRect,
+                  DT_CALCRECT | DT_WORDBREAK | readingOrder(text));
     }
 }
 
@@ -169,8 +177,7 @@ void MyLabel::render(COLORREF newColor, COLORREF background) {
     HGDIOBJ previousFont = SelectObject(hdc, font);
     SetTextColor(hdc, newColor & rgbPart);
     SetBkMode(hdc, TRANSPARENT);
-    RECT area = textRect;
-    DrawTextW(hdc, text.c_str(), -1, &area, DT_WORDBREAK);
+    drawText(hdc);
     SelectObject(hdc, previousFont);
     if (mask == nullptr || mask->hbitmap == nullptr) {
         deleteSurf(&mask);

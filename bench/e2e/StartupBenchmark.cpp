@@ -1,6 +1,7 @@
 // The headless start of the installed program, from spawning the process to its first frame on
-// the screen, beside the floor process (startup_floor: one skin image decoded with libpng and
-// one caption drawn with FreeType) run whole in the same iterations, and the peak memory of both
+// the screen, beside the floor process (startup_floor: one skin image decoded with libpng, one
+// caption ordered, shaped and drawn with FriBidi, HarfBuzz and FreeType) run whole in the same
+// iterations, and the peak memory of both
 // (ru_maxrss). The program is started as wmsim starts it (its environment, heap settings
 // included) and, in the same iterations, through `wmsim power` itself, whose own share of that
 // start is reported (wmsim_share: the part of the start through wmsim that the direct start

@@ -61,6 +61,14 @@ public:
         }
     }
 
+    void key(Key key, bool down) override {
+        if (down) {
+            device_.pressKey(key);
+        } else {
+            device_.releaseKey(key);
+        }
+    }
+
     void rotate() override { device_.rotate(); }
 
     void screenshot(const std::string& file, int line) override {
@@ -197,6 +205,17 @@ void Device::endRun() {
     runEnded_ = true;
 }
 
+namespace {
+
+std::optional<uint32_t> earliest(std::optional<uint32_t> a, std::optional<uint32_t> b) {
+    if (!a || (b && *b < *a)) {
+        return b;
+    }
+    return a;
+}
+
+} // namespace
+
 bool Device::waitForEvents(std::optional<uint32_t> nextDue) {
     if (runEnded_) {
         return false;
@@ -209,7 +228,8 @@ std::optional<uint32_t> Device::nextScriptAction() const {
 }
 
 // A window run: the script's due commands run at once; otherwise the screen is shown and the
-// device waits for the person, the next timer or the script's next command.
+// device waits for the person, the next timer, a held key's next repeat or the script's next
+// command.
 bool Device::waitInRealTime(std::optional<uint32_t> nextDue) {
     Actions actions(*this);
     uint32_t now = clock_.now();
@@ -220,10 +240,7 @@ bool Device::waitInRealTime(std::optional<uint32_t> nextDue) {
     }
     presenter_->present(screen_);
     tellFirstFrame();
-    std::optional<uint32_t> wake = nextDue;
-    if (action && (!wake || *action < *wake)) {
-        wake = action;
-    }
+    std::optional<uint32_t> wake = earliest(earliest(nextDue, keyboard_.nextRepeat()), action);
     std::optional<uint32_t> timeout;
     if (wake) {
         timeout = *wake > now ? *wake - now : 0;
@@ -231,6 +248,7 @@ bool Device::waitInRealTime(std::optional<uint32_t> nextDue) {
     if (sink_) {
         presenter_->waitForInput(timeout, *sink_, screen_);
     }
+    keyboard_.repeatDue(clock_.now(), sink_);
     auto next = nextScriptAction();
     if (next && *next <= clock_.now()) {
         script_.runDue(clock_.now(), actions);
@@ -239,8 +257,8 @@ bool Device::waitInRealTime(std::optional<uint32_t> nextDue) {
 }
 
 // A scripted run: nothing happens between the program's steps, so time jumps to whatever comes
-// first, the script's next command or the next timer. Ten seconds after the script's end, or
-// at once with nothing left to come, the run is over.
+// first, the script's next command, the next timer or a held key's next repeat. Ten seconds
+// after the script's end, or at once with nothing left to come, the run is over.
 bool Device::passVirtualTime(std::optional<uint32_t> nextDue) {
     tellFirstFrame(); // the program is idle: what it drew is what the screen shows
     Actions actions(*this);
@@ -250,26 +268,29 @@ bool Device::passVirtualTime(std::optional<uint32_t> nextDue) {
         script_.runDue(now, actions);
         return true;
     }
+    std::optional<uint32_t> wake = earliest(nextDue, keyboard_.nextRepeat());
     if (scripted_ && script_.finished()) {
         if (!script_.finishedAt()) {
             script_.runDue(now, actions);
         }
         uint32_t deadline = *script_.finishedAt() + idleEndTimeout;
-        if (nextDue && *nextDue <= deadline) {
-            clock_.advanceTo(*nextDue);
+        if (wake && *wake <= deadline) {
+            clock_.advanceTo(*wake);
+            keyboard_.repeatDue(clock_.now(), sink_);
             return true;
         }
         clock_.advanceTo(deadline);
         endRun();
         return false;
     }
-    if (action && (!nextDue || *action < *nextDue)) {
+    if (action && (!wake || *action < *wake)) {
         clock_.advanceTo(*action);
         script_.runDue(clock_.now(), actions);
         return true;
     }
-    if (nextDue) {
-        clock_.advanceTo(*nextDue);
+    if (wake) {
+        clock_.advanceTo(*wake);
+        keyboard_.repeatDue(clock_.now(), sink_);
         return true;
     }
     endRun();
@@ -302,6 +323,14 @@ void Device::rotate() {
     if (sink_) {
         sink_->screenRotated();
     }
+}
+
+void Device::pressKey(Key key) {
+    keyboard_.press(key, clock_.now(), sink_);
+}
+
+void Device::releaseKey(Key key) {
+    keyboard_.release(key, sink_);
 }
 
 bool Device::saveScreenshot(const std::filesystem::path& file, std::string* error) {

@@ -6,12 +6,14 @@
 #include "tests/resources/SkinFixture.h"
 #include "widgets/MyItem.h"
 #include "widgets/MyLabel.h"
+#include "widgets/MyPanel.h"
 #include "widgets/MySlider.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,7 @@ const EventCase eventCases[] = {
     {"ValueEventFromTheButtonDoesNothing", 30, ElementKind::item, valueEvent, {}, {}, false, true},
     {"TapOnTheButtonQuitsWithoutPower", 30, ElementKind::item, tapEvent, {}, {}, true, true},
     {"TapOnACaptionDoesNothing", 0, ElementKind::label, tapEvent, {}, {}, false, true},
+    {"CancelledPageQuitsWithoutPower", 100, ElementKind::section, cancelEvent, {}, {}, true, true},
 };
 
 class PowerScreenEvent : public PowerScreenPage, public testing::WithParamInterface<EventCase> {};
@@ -174,6 +177,93 @@ TEST_P(PowerScreenLayout, ChoosesTheRowHeightByTheScreenHeight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PowerScreenLayout,
-                         testing::Values(LayoutCase{480, 480, 90}, LayoutCase{240, 320, 75},
-                                         LayoutCase{320, 240, 100}, LayoutCase{480, 640, 100},
-                                         LayoutCase{480, 800, 100}, LayoutCase{480, 400, 100}));
+                         testing::Values(LayoutCase{480, 480, 90}, LayoutCase{480, 640, 100},
+                                         LayoutCase{480, 800, 100}, LayoutCase{480, 400, 100},
+                                         LayoutCase{480, 320, 75}));
+
+namespace {
+
+struct ScreenSize {
+    int width, height;
+};
+
+std::ostream& operator<<(std::ostream& out, const ScreenSize& size) {
+    return out << size.width << "x" << size.height;
+}
+
+class ShrunkSkinLayout : public testing::TestWithParam<ScreenSize> {};
+
+} // namespace
+
+// Where the skin was shrunk, the same gap lies above the first track, between the tracks and
+// above the button; what is left below the button is that gap and the division's remainder.
+TEST_P(ShrunkSkinLayout, SharesTheHeightUnderTheTitleBarEvenly) {
+    TestDevice device(fixture::screen(GetParam().width, GetParam().height));
+    fixture::installResources(device);
+    PowerScreen screen(GetModuleHandleW(nullptr));
+    screen.start();
+    auto* panel = static_cast<MyPanel*>(elementOf(-1, ElementKind::panel));
+    auto* button = elementOf(30, ElementKind::item);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(button, nullptr);
+    int gap = panel->bounds.top;
+    EXPECT_GT(gap, 0);
+    for (size_t row = 0; row < panel->rowHeights.size(); row += 2) {
+        EXPECT_EQ(panel->rowHeights[row], toolkit.sliderHeight + gap) << "row " << row / 2;
+    }
+    EXPECT_EQ(button->bounds.top, 0);
+    int below = toolkit.clientRect.bottom -
+                (toolkit.clientRect.top + panel->bounds.bottom + button->bounds.bottom);
+    EXPECT_GE(below, gap);
+    EXPECT_LT(below, gap + 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ShrunkSkinLayout,
+                         testing::Values(ScreenSize{240, 320}, ScreenSize{320, 240},
+                                         ScreenSize{160, 160}, ScreenSize{400, 240}));
+
+
+namespace {
+
+struct TimeoutCase {
+    const char* name;
+    std::optional<DWORD> type; // none: no value
+    std::string data;
+    bool endsAtThreeSeconds;
+};
+
+class PowerScreenTimeout : public testing::TestWithParam<TimeoutCase> {};
+
+} // namespace
+
+// The page ends after TimeoutSeconds of no touch and no key, only when that is a REG_DWORD
+// other than 0. A number of seconds whose milliseconds pass 32 bits does not wrap round to a
+// short time.
+TEST_P(PowerScreenTimeout, EndsThePageOnlyForATimeGivenAsADword) {
+    const TimeoutCase& c = GetParam();
+    TestDevice device(fixture::screen(480, 640));
+    fixture::installResources(device);
+    if (c.type) {
+        fixture::storeSetting(u"TimeoutSeconds", *c.type, c.data);
+    }
+    device.script().wait(5000);
+    {
+        PowerScreen screen(GetModuleHandleW(nullptr));
+        runMessageLoop();
+    }
+    EXPECT_EQ(device.now(), c.endsAtThreeSeconds ? 3000u : 15000u);
+    EXPECT_EQ(device.events("idle-end").size(), c.endsAtThreeSeconds ? 0u : 1u);
+    EXPECT_EQ(powerRequests(device), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, PowerScreenTimeout,
+    testing::Values(TimeoutCase{"Missing", std::nullopt, "", false},
+                    TimeoutCase{"ThreeSeconds", REG_DWORD, fixture::dwordBytes(3), true},
+                    TimeoutCase{"Zero", REG_DWORD, fixture::dwordBytes(0), false},
+                    TimeoutCase{"BeyondThirtyTwoBitsOfMilliseconds", REG_DWORD,
+                                fixture::dwordBytes(4294968), false},
+                    TimeoutCase{"AsText", REG_SZ, std::string("3\0\0\0", 4), false},
+                    TimeoutCase{"AsBinary", REG_BINARY, fixture::dwordBytes(3), false},
+                    TimeoutCase{"TooShort", REG_DWORD, std::string("\3\0", 2), false}),
+    [](const auto& info) { return std::string(info.param.name); });
