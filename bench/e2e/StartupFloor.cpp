@@ -46,8 +46,8 @@ struct Bitmap {
 
 // Orders and shapes the caption, then renders each glyph at its place, as text is drawn.
 bool drawCaption(FT_Face face) {
-    static const FriBidiChar caption[] = {'S', 'l', 'i', 'd', 'e', ' ', 't', 'o',
-                                          ' ', 't', 'u', 'r', 'n', ' ', 'o', 'f', 'f'};
+    static const FriBidiChar caption[] = {'S', 'l', 'i', 'd', 'e', ' ', 't', 'o', ' ',
+                                          't', 'u', 'r', 'n', ' ', 'o', 'f', 'f'};
     constexpr int length = sizeof caption / sizeof caption[0];
     FriBidiCharType types[length];
     fribidi_get_bidi_types(caption, length, types);
