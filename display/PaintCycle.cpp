@@ -71,8 +71,8 @@ void DirectDrawWarp::createBackground() {
     }
     frameCount += 1;
     Blt(toolkit.backBuffer, nullptr, toolkit.screenCopy, nullptr, waitNotBusy, nullptr);
-    Blt(frontSurface, &toolkit.clientRect, toolkit.screenCopy, &toolkit.clientRect,
-        waitNotBusy, nullptr);
+    Blt(frontSurface, &toolkit.clientRect, toolkit.screenCopy, &toolkit.clientRect, waitNotBusy,
+        nullptr);
     paintShownSection(frontSurface, 0, 0);
     endPaint();
 }

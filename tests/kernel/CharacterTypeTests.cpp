@@ -29,7 +29,8 @@ TEST(StringType, GivesEachCharacterItsBidirectionalType) {
         {u'!', C2_OTHERNEUTRAL},     {u'\u0301', C2_NOTAPPLICABLE},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(typesOf(std::u16string(1, c.character))[0], c.type) << std::hex << int(c.character);
+        EXPECT_EQ(typesOf(std::u16string(1, c.character))[0], c.type)
+            << std::hex << int(c.character);
     }
     // A pair of surrogates is one character, a lone one none.
     EXPECT_EQ(typesOf(u"\U0001D400\xD800"),

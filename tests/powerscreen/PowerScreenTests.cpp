@@ -222,7 +222,6 @@ INSTANTIATE_TEST_SUITE_P(Screens, ShrunkSkinLayout,
                          testing::Values(ScreenSize{240, 320}, ScreenSize{320, 240},
                                          ScreenSize{160, 160}, ScreenSize{400, 240}));
 
-
 namespace {
 
 struct TimeoutCase {
