@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int maximumDpi = 1000;
+using wince::device::maximumDpi;
 constexpr char16_t stockPowerProgram[] = u"\\Windows\\PowerOffWarning.exe";
 
 struct NewDevice {

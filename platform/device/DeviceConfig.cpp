@@ -61,17 +61,18 @@ std::optional<DeviceConfig> DeviceConfig::load(const std::filesystem::path& file
         }
         return std::nullopt;
     }
-    DeviceConfig config;
-    config.width = static_cast<int>((*json)["width"].asInteger());
-    config.height = static_cast<int>((*json)["height"].asInteger());
-    config.dpi = static_cast<int>((*json)["dpi"].asInteger());
-    config.vendorLibrary = (*json)["vendorLibrary"].asBool();
-    if (!validSize(config.width, config.height) || config.dpi <= 0 || config.dpi > 1000) {
+    auto width = (*json)["width"].integerIn(1, maximumScreenSide);
+    auto height = (*json)["height"].integerIn(1, maximumScreenSide);
+    auto dpi = (*json)["dpi"].integerIn(1, maximumDpi);
+    if (!width || !height || !dpi) {
         if (error) {
-            *error = file.string() + ": screen size or DPI out of range";
+            *error = file.string() + ": screen size or DPI out of range (sides 1 to " +
+                     std::to_string(maximumScreenSide) + ", DPI 1 to " +
+                     std::to_string(maximumDpi) + ")";
         }
         return std::nullopt;
     }
+    DeviceConfig config{int(*width), int(*height), int(*dpi), (*json)["vendorLibrary"].asBool()};
     return config;
 }
 

@@ -348,6 +348,16 @@ const JsonValue& JsonValue::operator[](std::string_view name) const {
     return it == object.end() ? nullValue : it->second;
 }
 
+std::optional<int64_t> JsonValue::integerIn(int64_t low, int64_t high) const {
+    double value = asNumber();
+    // Compared as doubles, so that NaN and values past any integer type fail here.
+    if (!isNumber() || !(value >= double(low) && value <= double(high)) ||
+        value != std::floor(value)) {
+        return std::nullopt;
+    }
+    return static_cast<int64_t>(value);
+}
+
 std::string JsonValue::serialize() const {
     std::string out;
     serializeInto(out, *this);
