@@ -1,4 +1,5 @@
 // Attributes, folders and deleting files through the device path mapping.
+#include "FaultInjection.h"
 #include "FileAttributes.h"
 #include "HostErrors.h"
 #include "OpenFiles.h"
@@ -53,6 +54,7 @@ BOOL WINAPI CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES) {
     if (!mapped.parentExists) {
         return fail(ERROR_PATH_NOT_FOUND);
     }
+    countChange();
     return mkdir(mapped.host.c_str(), 0777) == 0 ? TRUE : failWithErrno();
 }
 
@@ -71,6 +73,7 @@ BOOL WINAPI RemoveDirectoryW(LPCWSTR path) {
     if (!S_ISDIR(info.st_mode)) {
         return fail(ERROR_DIRECTORY);
     }
+    countChange();
     return rmdir(mapped.entry.c_str()) == 0 ? TRUE : failWithErrno();
 }
 
@@ -89,6 +92,7 @@ BOOL WINAPI DeleteFileW(LPCWSTR path) {
     if (isOpen(FileIdentity::of(info))) {
         return fail(ERROR_SHARING_VIOLATION);
     }
+    countChange();
     return unlink(mapped.entry.c_str()) == 0 ? TRUE : failWithErrno();
 }
 

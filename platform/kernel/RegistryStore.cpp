@@ -1,5 +1,6 @@
 #include "RegistryStore.h"
 
+#include "FaultInjection.h"
 #include "SqliteStatement.h"
 #include "Unicode.h"
 
@@ -77,7 +78,7 @@ int execute(sqlite3* database, const char* sql) {
 class Transaction {
 public:
     explicit Transaction(sqlite3* database)
-        : database_(database), status_(execute(database, "BEGIN IMMEDIATE")) {}
+        : database_(database), status_((countChange(), execute(database, "BEGIN IMMEDIATE"))) {}
     ~Transaction() {
         if (status_ == SQLITE_OK && !committed_) {
             execute(database_, "ROLLBACK");
