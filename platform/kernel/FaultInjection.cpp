@@ -10,17 +10,22 @@ namespace wince::kernel {
 
 namespace {
 
-long crashPoint() {
-    static const long point = [] {
+std::atomic<long> changes{0};
+
+std::atomic<long>& crashPoint() {
+    static std::atomic<long> point = [] {
         const char* value = getenv("WINCE_CRASH_AT");
         return value ? strtol(value, nullptr, 10) : 0L;
     }();
     return point;
 }
 
-std::atomic<long> changes{0};
-
 } // namespace
+
+void setCrashPoint(long change) {
+    changes = 0;
+    crashPoint() = change;
+}
 
 bool crashesAtThisChange() {
     long point = crashPoint();

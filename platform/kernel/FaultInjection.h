@@ -12,6 +12,10 @@ namespace wince::kernel {
 bool crashesAtThisChange();
 [[noreturn]] void crash();
 
+// For tests that fork a process to die: the process dies at its `change`-th change from now on
+// (0: never), whatever its environment says.
+void setCrashPoint(long change);
+
 // Counts one change and dies before it when it is the one.
 inline void countChange() {
     if (crashesAtThisChange()) {
