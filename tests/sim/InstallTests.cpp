@@ -105,10 +105,14 @@ TEST_F(InstallTest, AnotherFolderIsNamedWithToAndFrom) {
 
 TEST_F(InstallTest, BadInstallationsChangeNothing) {
     fs::path empty = folder / "empty", two = makePackage("two", "RecordingSetup"),
-             text = makePackage("text", "RecordingSetup");
+             text = makePackage("text", "RecordingSetup"),
+             badName = makePackage("badName", "RecordingSetup");
     fs::create_directories(empty);
     fs::copy_file(wmsim::test::fixtureSetup("RecordingSetup"), two / "Other.DLL");
     writeFile(text / "Setup.dll", "not a library");
+    writeFile(badName / "Sub" / "caf\xe9.txt", "a Latin-1 name");
+    writeFile(device / "Program Files" / "notes.txt", "a file where a folder would go");
+    fs::create_directory_symlink("Windows", device / "Shortcut to Windows");
     std::string dir = device.string(), good = makePackage("good", "RecordingSetup").string();
     struct Case {
         std::vector<std::string> arguments;
@@ -124,8 +128,15 @@ TEST_F(InstallTest, BadInstallationsChangeNothing) {
          "cancelled the installation"},
         {{"install", dir, makePackage("undo", "UndoInstallSetup").string()},
          "asked to undo the installation"},
-        {{"install", dir, good, "--to", "\\Windows\\PowerOffWarning.exe\\Haltora"},
-         "cannot create the folder \\Windows\\PowerOffWarning.exe"},
+        {{"install", dir, badName.string()}, "the name is not valid UTF-8"},
+        {{"install", dir, good, "--to", "\\Program Files\\notes.txt\\Haltora"},
+         "cannot create the folder \\Program Files\\notes.txt"},
+        {{"install", dir, good, "--to", "\\Windows"}, "is a folder of the system's"},
+        {{"install", dir, good, "--to", "/windows/AppMgr/Haltora/"}, "is a folder of the system's"},
+        {{"install", dir, good, "--to", "\\Program Files"}, "is a folder of the system's"},
+        {{"install", dir, good, "--to", "\\Shortcut to Windows\\Haltora"},
+         "is a folder of the system's"},
+        {{"uninstall", dir, "--from", "\\Windows"}, "is a folder of the system's"},
         {{"install", dir, good, "--to", "\\Program Files\\..\\Haltora"},
          "cannot create the folder"},
         {{"install", dir, good, "--to", "Program Files\\Haltora"}, "not a full device path"},
