@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <future>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -218,3 +224,38 @@ TEST_F(InstallTest, ARegistryKeyTheSetupLibraryLeftIsReported) {
 }
 
 } // namespace
+
+// Commands on one device take turns: the second waits for the first's lock, and a library one
+// installation loaded is never rewritten under it by another.
+TEST_F(InstallTest, InstallationsAtOnceTakeTurns) {
+    std::string dir = device.string();
+    std::vector<std::string> packages;
+    for (int i = 0; i < 4; ++i) {
+        packages.push_back(makePackage("p" + std::to_string(i), "RecordingSetup").string());
+    }
+    std::vector<std::future<wmsim::test::WmsimResult>> runs;
+    for (const auto& package : packages) {
+        runs.push_back(std::async(std::launch::async, [&, package] {
+            return runWmsim({"install", dir, package});
+        }));
+    }
+    for (auto& run : runs) {
+        auto result = run.get();
+        EXPECT_EQ(result.status, 0) << result.err;
+    }
+    EXPECT_EQ(readFile(device / "Windows" / "AppMgr" / "Haltora" / "Setup.dll"),
+              readFile(wmsim::test::fixtureSetup("RecordingSetup")));
+    auto result = runWmsim({"uninstall", dir});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_FALSE(fs::exists(installed));
+}
+
+TEST_F(InstallTest, ACommandOnADeviceThatStaysBusyGivesUp) {
+    int lock = open((device / "wmsim.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    auto result = runWmsim({"reg", device.string(), "query", "HKLM"});
+    close(lock);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("wmsim: the device is busy"), std::string::npos) << result.err;
+    EXPECT_EQ(runWmsim({"reg", device.string(), "query", "HKLM"}).status, 0) << "free again";
+}
