@@ -1,7 +1,7 @@
 #include "resources/ResourceSetup.h"
 
-#include "resources/ImageFiles.h"
 #include "resources/Settings.h"
+#include "resources/SkinShrink.h"
 #include "resources/SkinPaths.h"
 #include "shell/ToolkitState.h"
 
@@ -23,8 +23,6 @@ constexpr WCHAR fontsMarkValue[] = TEXT("velmoraVersion");
 constexpr DWORD fontsInstalledMark = 0x66666666;
 constexpr WCHAR defaultResourceFolder[] = TEXT("resources\\VGA\\");
 constexpr WCHAR installFolderEnd[] = TEXT("resources");
-constexpr WCHAR markerFileName[] = TEXT("AlreadyScalled.txt");
-constexpr char markerText[] = "Your resources are already scalled!";
 
 struct FontFile {
     LPCWSTR source;
@@ -116,25 +114,6 @@ void copyFontsOnce(HKEY key, const WideString& resourceDirectory) {
                    sizeof(mark));
 }
 
-// The marker is written before any file is shrunk, so an interrupted shrink is not repeated.
-bool claimRescale(const WideString& resourceDirectory) {
-    if (toolkit.scaleFactor == unitScale) {
-        return false;
-    }
-    WideString marker = resourceDirectory + markerFileName;
-    if (GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        return false;
-    }
-    HANDLE file = CreateFileW(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    DWORD written = 0;
-    WriteFile(file, markerText, DWORD(sizeof(markerText) - 1), &written, nullptr);
-    CloseHandle(file);
-    return true;
-}
-
 } // namespace
 
 void setUpResources(WideString name) {
@@ -149,11 +128,12 @@ void setUpResources(WideString name) {
     copyFontsOnce(key, resourceDirectory);
     RegCloseKey(key);
 
-    bool rescale = claimRescale(resourceDirectory);
     buildSkinPaths(resourceDirectory);
-    if (rescale) {
+    if (toolkit.scaleFactor != unitScale) {
+        std::vector<WideString> skinFiles;
         for (auto path : rescaleOrder) {
-            rescaleImageFile(*(toolkit.*path));
+            skinFiles.push_back(*(toolkit.*path));
         }
+        shrinkSkinOnce(resourceDirectory, skinFiles);
     }
 }

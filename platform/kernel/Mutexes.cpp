@@ -180,9 +180,8 @@ extern "C" {
 
 HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCWSTR name) {
     bool existed = false;
-    std::shared_ptr<Mutex> mutex = name && *name
-                                       ? namedMutex(wince::wideView(name), existed)
-                                       : std::make_shared<Mutex>(nullptr);
+    std::shared_ptr<Mutex> mutex = name && *name ? namedMutex(wince::wideView(name), existed)
+                                                 : std::make_shared<Mutex>(nullptr);
     if (!mutex) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return nullptr;
