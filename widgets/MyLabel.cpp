@@ -15,6 +15,7 @@ constexpr int textPadding = 5;
 constexpr int minimumSurfaceSide = 16;
 constexpr int hitSlopX = 5;
 constexpr int hitSlopAbove = 10;
+constexpr LONG tallestLabelInScreens = 4;
 
 enum ClickState { normalState = 0, pressedState = 1, disabledState = 2, tappedState = 3 };
 
@@ -98,7 +99,8 @@ void MyLabel::setText(WideString newText, bool invalidateNow) {
 }
 
 // Word-wrapped within the room up to the client area's right edge; where that is too wide, within
-// the label's own width.
+// the label's own width. A word wider than the screen, or more lines than a few screens hold,
+// is cut off: the label never grows past what can be shown.
 void MyLabel::measureText() {
     HDC hdc = toolkit.backBuffer != nullptr ? toolkit.backBuffer->hdc : nullptr;
     const RECT& client = toolkit.clientRect;
@@ -109,6 +111,9 @@ void MyLabel::measureText() {
         textRect = {0, 0, bounds.right - bounds.left, 1};
         DrawTextW(hdc, text.c_str(), -1, &textRect, DT_CALCRECT | DT_WORDBREAK);
     }
+    LONG screenSide = std::max(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    textRect.right = std::min(textRect.right, screenSide);
+    textRect.bottom = std::min(textRect.bottom, screenSide * tallestLabelInScreens);
 }
 
 void MyLabel::paint(Surface* target, int x, int y) {
