@@ -16,6 +16,8 @@ namespace wince::device {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 Device* attachedDevice = nullptr;
 bool exitHandlerRegistered = false;
 bool logExitCode = true;
@@ -46,6 +48,30 @@ MessageBoxButtons buttonsOf(unsigned type) {
     default:
         return {{"OK"}, {IDOK}};
     }
+}
+
+// The device's own files in its folder. Each is refused as a link, wherever it leads: the
+// store of another device, say, or a file of the user's that the log would be appended to.
+constexpr const char* ownFiles[] = {"device.json",         "home.png",    "home.565", "registry.db",
+                                    "registry.db-journal", "events.jsonl"};
+
+bool checkOwnFiles(const fs::path& root, std::string* error) {
+    for (const char* name : ownFiles) {
+        if (fs::is_symlink(fs::symlink_status(root / name))) {
+            if (error) {
+                *error = (root / name).string() +
+                         " is a link, and a device's own files are files in its folder";
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isInFolder(const fs::path& file, const fs::path& folder) {
+    std::error_code failure;
+    auto parent = fs::weakly_canonical(fs::absolute(file, failure).parent_path(), failure);
+    return !failure && parent == fs::weakly_canonical(folder, failure);
 }
 
 } // namespace
@@ -83,37 +109,29 @@ Device::Device(const AttachOptions& options, DeviceConfig config)
 Device::~Device() = default;
 
 Device* Device::attach(const AttachOptions& options, std::string* error) {
+    if (!checkOwnFiles(options.root, error)) {
+        return nullptr;
+    }
     auto config = DeviceConfig::load(options.root / "device.json", error);
     if (!config) {
         return nullptr;
     }
     std::unique_ptr<Device> device(new Device(options, *config));
-    if (options.loadHomeScreen && std::filesystem::exists(options.root / "home.png") &&
-        !loadHomeScreen(device->screen_, options.root / "home.png", error)) {
+    fs::path home = options.root / "home.png";
+    if (options.loadHomeScreen && fs::exists(fs::symlink_status(home)) &&
+        !loadHomeScreen(device->screen_, home, error)) {
         return nullptr;
     }
-    if (options.logFile && !device->log_.open(*options.logFile, error)) {
+    if (options.logFile &&
+        !device->log_.open(*options.logFile, isInFolder(*options.logFile, options.root), error)) {
         return nullptr;
     }
     if (options.scriptFile) {
-        std::optional<std::string> text = readHostFile(*options.scriptFile);
-        if (!text) {
-            if (error) {
-                *error = "cannot read script " + options.scriptFile->string();
-            }
+        auto reader = ScriptReader::open(*options.scriptFile, error);
+        if (!reader) {
             return nullptr;
         }
-        std::string parseError;
-        auto commands = parseScript(*text, &parseError);
-        if (!commands) {
-            if (error) {
-                *error = options.scriptFile->string() + ": " + parseError;
-            }
-            return nullptr;
-        }
-        for (auto& command : *commands) {
-            device->script_.append(std::move(command));
-        }
+        device->script_.play(std::move(reader));
     }
     device->presenter_ =
         options.window ? loadWindowPresenter(device->screen_, error) : createHeadlessPresenter();

@@ -46,11 +46,8 @@ std::optional<DeviceConfig> DeviceConfig::fromPreset(std::string_view preset) {
 
 std::optional<DeviceConfig> DeviceConfig::load(const std::filesystem::path& file,
                                                std::string* error) {
-    std::optional<std::string> text = readHostFile(file);
+    std::optional<std::string> text = readHostFile(file, HostFileKind::DeviceOwn, error);
     if (!text) {
-        if (error) {
-            *error = "cannot read " + file.string();
-        }
         return std::nullopt;
     }
     std::string parseError;
