@@ -27,8 +27,8 @@ constexpr const char* coredllExports[] = {
     "SetEndOfFile", "FlushFileBuffers", "CloseHandle", "GetFileAttributesW", "CreateDirectoryW",
     "RemoveDirectoryW", "CopyFileW", "MoveFileW", "DeleteFileW", "DeleteAndRenameFile",
     "FindFirstFileW", "FindNextFileW", "FindClose", "CreateMutexW", "ReleaseMutex",
-    "WaitForSingleObject", "GetModuleFileNameW", "GetModuleHandleW",
-    "LoadLibraryW", "GetProcAddressW", "FreeLibrary", "MultiByteToWideChar", "WideCharToMultiByte",
+    "WaitForSingleObject", "GetModuleFileNameW", "GetModuleHandleW", "LoadLibraryW",
+    "GetProcAddressW", "FreeLibrary", "MultiByteToWideChar", "WideCharToMultiByte",
     "RegCreateKeyExW", "RegOpenKeyExW", "RegQueryValueExW", "RegSetValueExW", "RegDeleteValueW",
     "RegDeleteKeyW", "RegEnumKeyExW", "RegEnumValueW", "RegCloseKey", "SetSystemPowerState",
     // Windows and messages
