@@ -10,8 +10,6 @@
 #include "platform/kernel/Unicode.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace wmsim {
 
@@ -32,14 +30,6 @@ bool displayPresent() {
     return false;
 }
 
-bool readText(const fs::path& file, std::string& text) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    text = content.str();
-    return bool(in);
-}
-
 // Checks what the child would otherwise only find when it starts.
 bool prepareRun(const CommandLine& line, ProgramRun& run, std::string* error) {
     if (line.has("--window") && line.has("--headless")) {
@@ -47,13 +37,8 @@ bool prepareRun(const CommandLine& line, ProgramRun& run, std::string* error) {
         return false;
     }
     if (auto script = line.value("--script")) {
-        std::string text;
-        if (!readText(*script, text)) {
-            *error = "cannot read the script " + *script;
-            return false;
-        }
-        if (!wince::device::parseScript(text, error)) {
-            *error = *script + ": " + *error;
+        // Read through once, a piece at a time: the program plays it the same way.
+        if (!wince::device::checkScriptFile(*script, error)) {
             return false;
         }
         run.script = *script;
