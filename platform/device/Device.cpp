@@ -50,17 +50,26 @@ MessageBoxButtons buttonsOf(unsigned type) {
     }
 }
 
-// The device's own files in its folder. Each is refused as a link, wherever it leads: the
-// store of another device, say, or a file of the user's that the log would be appended to.
+// The device's own files in its folder. Each is refused as a link, wherever it leads (the store
+// of another device, say, or a file of the user's that the log would be appended to), and as
+// anything but a regular file, which a FIFO or a folder in its place is not.
 constexpr const char* ownFiles[] = {"device.json",         "home.png",    "home.565", "registry.db",
                                     "registry.db-journal", "events.jsonl"};
 
+const char* problemWith(const fs::path& file) {
+    std::error_code failure;
+    auto status = fs::symlink_status(file, failure);
+    if (fs::is_symlink(status)) {
+        return " is a link, and a device's own files are files in its folder";
+    }
+    return fs::exists(status) && !fs::is_regular_file(status) ? " is not a regular file" : nullptr;
+}
+
 bool checkOwnFiles(const fs::path& root, std::string* error) {
     for (const char* name : ownFiles) {
-        if (fs::is_symlink(fs::symlink_status(root / name))) {
+        if (const char* problem = problemWith(root / name)) {
             if (error) {
-                *error = (root / name).string() +
-                         " is a link, and a device's own files are files in its folder";
+                *error = (root / name).string() + problem;
             }
             return false;
         }
