@@ -18,3 +18,10 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/setup/Long_Power.lnk)
     list(APPEND package_files ${HALTORA_PACKAGE_DIR}/Long_Power.lnk)
 endif()
 add_custom_target(package_files ALL DEPENDS ${package_files})
+
+# What scripts/run.sh builds: wmsim, and the package with the program and its setup library.
+add_custom_target(haltora_run)
+add_dependencies(haltora_run wmsim Ravelin package_files)
+if(TARGET Haltora)
+    add_dependencies(haltora_run Haltora)
+endif()

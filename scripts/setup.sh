@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds, runs and tests with, when they are missing.
+# Installs the Debian packages the project builds, runs and tests with, when they are missing:
+# scripts/setup.sh [run]. With `run`, only what building wmsim and the package and running
+# them need.
 set -euo pipefail
 
-packages=(
-    g++ cmake make pkg-config git
-    libgtest-dev libgmock-dev libbenchmark-dev
+run_packages=(
+    g++ cmake make pkg-config
+    libgtest-dev libgmock-dev
     libpixman-1-dev libpng-dev libfreetype-dev libsqlite3-dev libdeflate-dev libsdl2-dev
+)
+test_packages=(
+    git libbenchmark-dev
     fonts-dejavu-core fonts-dejavu-extra
     clang clang-format libclang-rt-14-dev
     imagemagick
 )
+packages=("${run_packages[@]}")
+[ "${1:-}" = run ] || packages+=("${test_packages[@]}")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -9,6 +9,7 @@
 #include "platform/imaging/PngCodec.h"
 
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -176,7 +177,10 @@ int createDevice(const CommandLine& line) {
     NewDevice device;
     device.root = line.argument(0);
     std::string error;
-    if (!readConfig(line, device, &error) || !readHome(line, device, &error) ||
+    if (!readConfig(line, device, &error)) {
+        return usageError("create", error);
+    }
+    if (!readHome(line, device, &error) ||
         !findSystemFiles(device.config.vendorLibrary, device, &error) ||
         !checkFolderIsFree(device.root, &error)) {
         return fail(error);
@@ -186,6 +190,9 @@ int createDevice(const CommandLine& line) {
         removeLayout(device.root, folderExisted);
         return fail(error);
     }
+    printf("created a %dx%d device at %d DPI%s in %s\n", device.config.width, device.config.height,
+           device.config.dpi, device.config.vendorLibrary ? " with the vendor library" : "",
+           device.root.c_str());
     return 0;
 }
 

@@ -127,18 +127,19 @@ bool planKeptFiles(Installation& installation, const Package& package, std::stri
 
 int installPackage(const CommandLine& line) {
     std::string error;
-    auto session = DeviceSession::attach(line.argument(0), &error);
-    if (!session) {
-        return fail(error);
-    }
-    Installation installation;
     auto folder = installFolderOf(line.value("--to"), &error);
-    auto package = folder ? readPackage(line.argument(1), &error) : std::nullopt;
+    if (!folder) {
+        return usageError("install", error);
+    }
+    auto session = DeviceSession::attach(line.argument(0), &error);
+    auto package = session ? readPackage(line.argument(1), &error) : std::nullopt;
     if (!package) {
         return fail(error);
     }
+    Installation installation;
     installation.plan.folder = *folder;
-    if (!readPreviousRecord(installation, &error) || !planPackage(installation, *package, &error) ||
+    if (!checkPackageFolder(*folder, &error) || !readPreviousRecord(installation, &error) ||
+        !planPackage(installation, *package, &error) ||
         !planKeptFiles(installation, *package, &error) ||
         !install(installation.plan, installation.sources, &error)) {
         return fail(error);

@@ -61,13 +61,17 @@ std::optional<std::u16string> installFolderOf(const std::optional<std::string>& 
         *error = "the install folder \"" + *option + "\" is not a full device path below \\";
         return std::nullopt;
     }
-    if (isSystemFolder(folder)) {
-        *error = "the install folder \"" + *option +
-                 "\" is a folder of the system's; name one of the package's own, such as " +
-                 wince::toUtf8(defaultInstallFolder);
-        return std::nullopt;
-    }
     return folder;
+}
+
+bool checkPackageFolder(const std::u16string& folder, std::string* error) {
+    if (isSystemFolder(folder)) {
+        *error = "the install folder " + wince::toUtf8(folder) +
+                 " is a folder of the system's; name one of the package's own, such as " +
+                 wince::toUtf8(defaultInstallFolder);
+        return false;
+    }
+    return true;
 }
 
 } // namespace wmsim

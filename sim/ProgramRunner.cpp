@@ -1,15 +1,20 @@
 #include "ProgramRunner.h"
 
 #include "Commands.h"
+#include "LogFollower.h"
 
 #include "platform/device/Device.h"
 #include "platform/kernel/Unicode.h"
 
-#include <spawn.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <map>
 
 extern char** environ;
@@ -17,6 +22,20 @@ extern char** environ;
 namespace wmsim {
 
 namespace {
+
+// How often the log is looked at while its events are printed.
+constexpr long echoIntervalNanoseconds = 50 * 1000 * 1000;
+
+// Signals that end wmsim, and with it the run; Ctrl-C in a terminal sends SIGINT to both.
+constexpr int forwardedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+volatile sig_atomic_t runningChild = 0;
+
+void forwardToChild(int signal) {
+    if (runningChild > 0) {
+        kill(pid_t(runningChild), signal);
+    }
+}
 
 std::map<std::string, std::string> environmentFor(const ProgramRun& run) {
     std::map<std::string, std::string> variables;
@@ -40,7 +59,7 @@ std::map<std::string, std::string> environmentFor(const ProgramRun& run) {
     return variables;
 }
 
-// posix_spawn wants NUL-terminated arrays of C strings.
+// execve wants NUL-terminated arrays of C strings.
 class CStrings {
 public:
     void add(std::string text) { storage_.push_back(std::move(text)); }
@@ -68,28 +87,85 @@ int statusOf(int status, const ProgramRun& run) {
     return signalExitBase + signal;
 }
 
-// The program starts with SIGINT and SIGQUIT as usual, so that Ctrl-C reaches it; wmsim
-// ignores them meanwhile and stays to report how the program ended.
-int spawnAndWait(const ProgramRun& run, char** arguments, char** environment, int* status) {
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGQUIT);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    auto previousInterrupt = signal(SIGINT, SIG_IGN);
-    auto previousQuit = signal(SIGQUIT, SIG_IGN);
-    pid_t child = 0;
-    int error =
-        posix_spawn(&child, run.hostProgram.c_str(), nullptr, &attributes, arguments, environment);
-    posix_spawnattr_destroy(&attributes);
-    while (error == 0 && waitpid(child, status, 0) < 0 && errno == EINTR) {
+sigset_t forwardedSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : forwardedSignals) {
+        sigaddset(&set, signal);
     }
-    signal(SIGINT, previousInterrupt);
-    signal(SIGQUIT, previousQuit);
+    return set;
+}
+
+// In the child, between fork and exec: only calls that are safe there. The program dies with
+// wmsim, even by SIGKILL; should wmsim be gone already, it does not start at all.
+[[noreturn]] void becomeProgram(const ProgramRun& run, char** arguments, char** environment,
+                                pid_t parent, int errorPipe) {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    for (int signal : forwardedSignals) {
+        sigaction(signal, &byDefault, nullptr);
+    }
+    sigset_t set = forwardedSet();
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && getppid() == parent) {
+        execve(run.hostProgram.c_str(), arguments, environment);
+    }
+    int error = errno;
+    if (write(errorPipe, &error, sizeof error) != sizeof error) {
+        // The parent then sees the child end without a reason; nothing more can be done here.
+    }
+    _exit(127);
+}
+
+// Starts the program; the error number when it could not be started.
+int startProgram(const ProgramRun& run, char** arguments, char** environment, pid_t& child) {
+    int errorPipe[2];
+    if (pipe2(errorPipe, O_CLOEXEC) != 0) {
+        return errno;
+    }
+    struct sigaction forward {};
+    forward.sa_handler = forwardToChild;
+    sigemptyset(&forward.sa_mask);
+    for (int signal : forwardedSignals) {
+        sigaction(signal, &forward, nullptr);
+    }
+    // Blocked until the child's number is known, so that no signal falls between the two.
+    sigset_t set = forwardedSet(), previous;
+    sigprocmask(SIG_BLOCK, &set, &previous);
+    pid_t parent = getpid();
+    child = fork();
+    if (child == 0) {
+        close(errorPipe[0]);
+        becomeProgram(run, arguments, environment, parent, errorPipe[1]);
+    }
+    int error = child < 0 ? errno : 0;
+    runningChild = child > 0 ? child : 0;
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    close(errorPipe[1]);
+    if (child > 0 && read(errorPipe[0], &error, sizeof error) != sizeof error) {
+        error = 0; // exec closed the pipe: the program runs
+    }
+    close(errorPipe[0]);
     return error;
+}
+
+int waitForProgram(pid_t child, LogFollower* follower) {
+    int status = 0;
+    for (;;) {
+        pid_t ended = waitpid(child, &status, follower ? WNOHANG : 0);
+        if (follower) {
+            follower->printNewEvents();
+        }
+        if (ended == child || (ended < 0 && errno != EINTR)) {
+            break;
+        }
+        if (follower) {
+            timespec interval{0, echoIntervalNanoseconds};
+            nanosleep(&interval, nullptr);
+        }
+    }
+    runningChild = 0;
+    return status;
 }
 
 } // namespace
@@ -103,10 +179,18 @@ int runOnDevice(const ProgramRun& run) {
     for (const auto& [name, value] : environmentFor(run)) {
         environment.add(name + "=" + value);
     }
-    int status = 0;
-    if (int error = spawnAndWait(run, arguments.pointers(), environment.pointers(), &status)) {
+    std::optional<LogFollower> follower;
+    if (run.echoEvents) {
+        follower.emplace(run.log);
+    }
+    pid_t child = 0;
+    if (int error = startProgram(run, arguments.pointers(), environment.pointers(), child)) {
+        if (child > 0) {
+            waitpid(child, nullptr, 0);
+        }
         return fail("cannot start " + wince::toUtf8(run.devicePath) + ": " + strerror(error));
     }
+    int status = waitForProgram(child, follower ? &*follower : nullptr);
     return statusOf(status, run);
 }
 

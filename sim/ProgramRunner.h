@@ -17,12 +17,15 @@ struct ProgramRun {
     bool window = false;
     std::optional<std::filesystem::path> script;
     std::filesystem::path log;
+    bool echoEvents = false; // print the run's events in words on standard error
 };
 
 // Constant that a shell adds to a signal's number for a process killed by it.
 constexpr int signalExitBase = 128;
 
-// The program's exit status; 128 + the signal, with a message, when a signal killed it.
+// The program's exit status; 128 + the signal, with a message, when a signal killed it. The
+// program never outlives wmsim: a signal that would end wmsim is passed on to it, and it is
+// killed when wmsim dies.
 int runOnDevice(const ProgramRun& run);
 
 } // namespace wmsim

@@ -1,7 +1,10 @@
 // wmsim reg: reads and writes the device's registry through the platform's registry calls.
 #include "Commands.h"
 #include "DeviceSession.h"
+#include "RegFileImport.h"
 #include "RegistryText.h"
+
+#include "platform/device/HostFile.h"
 
 #include "platform/kernel/Unicode.h"
 
@@ -34,8 +37,21 @@ private:
     HKEY key_ = nullptr;
 };
 
-int failWith(const std::string& what, LONG code) {
-    return fail(what + ": " + errorText(DWORD(code)));
+// The platform says "cannot find the file" for a key or value that is not there.
+std::string problemWith(const KeyPath& path, const std::string* value, LONG code) {
+    if (code == ERROR_FILE_NOT_FOUND) {
+        return value ? path.fullName() + " has no value " + (value->empty() ? "(Default)" : *value)
+                     : "there is no key " + path.fullName();
+    }
+    return path.fullName() + (value ? " value " + *value : "") + ": " + errorText(DWORD(code));
+}
+
+int failWith(const KeyPath& path, LONG code) {
+    return fail(problemWith(path, nullptr, code));
+}
+
+int failWith(const KeyPath& path, const std::string& value, LONG code) {
+    return fail(problemWith(path, &value, code));
 }
 
 std::u16string wide(const std::string& text) {
@@ -108,7 +124,7 @@ int queryValue(const KeyPath& path, HKEY key, const std::string& valueName) {
         result = RegQueryValueExW(key, name.c_str(), nullptr, &data.type, data.bytes.data(), &size);
     }
     if (result) {
-        return failWith(path.fullName() + " value " + valueName, result);
+        return failWith(path, valueName, result);
     }
     printf("%s\n", path.fullName().c_str());
     show(name, data);
@@ -118,7 +134,7 @@ int queryValue(const KeyPath& path, HKEY key, const std::string& valueName) {
 int query(const KeyPath& path, const std::vector<std::string>& arguments) {
     OpenKey key;
     if (LONG result = openKey(path, key)) {
-        return failWith(path.fullName(), result);
+        return failWith(path, result);
     }
     if (arguments.size() > 3) {
         return queryValue(path, key.get(), arguments[3]);
@@ -132,14 +148,14 @@ int query(const KeyPath& path, const std::vector<std::string>& arguments) {
     for (const auto& name : subkeys) {
         printf("%s\n", childOf(path, name).fullName().c_str());
     }
-    return result ? failWith(path.fullName(), result) : 0;
+    return result ? failWith(path, result) : 0;
 }
 
 int setValue(const KeyPath& path, const std::vector<std::string>& arguments) {
     std::string error;
     auto data = parseData(arguments[4], arguments[5], &error);
     if (!data) {
-        return fail(error);
+        return usageError("reg", error);
     }
     OpenKey key;
     LONG result =
@@ -149,7 +165,7 @@ int setValue(const KeyPath& path, const std::vector<std::string>& arguments) {
         result = RegSetValueExW(key.get(), wide(arguments[3]).c_str(), 0, data->type,
                                 data->bytes.data(), DWORD(data->bytes.size()));
     }
-    return result ? failWith(path.fullName(), result) : 0;
+    return result ? failWith(path, result) : 0;
 }
 
 int deleteKeyOrValue(const KeyPath& path, const std::vector<std::string>& arguments) {
@@ -159,13 +175,13 @@ int deleteKeyOrValue(const KeyPath& path, const std::vector<std::string>& argume
         if (!result) {
             result = RegDeleteValueW(key.get(), wide(arguments[3]).c_str());
         }
-        return result ? failWith(path.fullName() + " value " + arguments[3], result) : 0;
+        return result ? failWith(path, arguments[3], result) : 0;
     }
     if (path.subKey.empty()) {
-        return fail("a root key cannot be deleted");
+        return usageError("reg", "a root key cannot be deleted");
     }
     LONG result = RegDeleteKeyW(path.root, path.subKey.c_str());
-    return result ? failWith(path.fullName(), result) : 0;
+    return result ? failWith(path, result) : 0;
 }
 
 LONG exportKey(const KeyPath& path, std::string& text) {
@@ -196,7 +212,7 @@ int exportTree(const std::vector<std::string>& arguments) {
          {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS"}) {
         auto path = parseKeyPath(arguments.size() > 2 ? arguments[2] : root, &error);
         if (!path) {
-            return fail(error);
+            return usageError("reg", error);
         }
         roots.push_back(*path);
         if (arguments.size() > 2) {
@@ -207,47 +223,89 @@ int exportTree(const std::vector<std::string>& arguments) {
     std::string text = std::string(regFileHeader) + "\n\n";
     for (const auto& root : roots) {
         if (LONG result = exportKey(root, text)) {
-            return failWith(root.fullName(), result);
+            return failWith(root, result);
         }
     }
     fputs(text.c_str(), stdout);
     return 0;
 }
 
+int importFile(const std::vector<std::string>& arguments) {
+    const std::string& file = arguments[2];
+    auto text = wince::device::readHostFile(file);
+    if (!text) {
+        return fail("cannot read " + file);
+    }
+    std::string error;
+    auto changes = parseRegFile(*text, &error);
+    if (!changes) {
+        fail(file + " " + error);
+        return fail("nothing was imported");
+    }
+    ImportCounts counts;
+    const RegFileChange* failed = nullptr;
+    if (LONG result = importChanges(*changes, counts, failed)) {
+        if (!failed) {
+            return fail("cannot change the registry: " + errorText(DWORD(result)));
+        }
+        std::string value = wince::toUtf8(failed->name);
+        fail(file + " line " + std::to_string(failed->line) + ": " +
+             problemWith(failed->key, failed->onValue() ? &value : nullptr, result));
+        return fail("nothing was imported");
+    }
+    printf("imported %s: %zu keys and %zu values\n", file.c_str(), counts.keys, counts.values);
+    return 0;
+}
+
 struct Action {
+    const char* name;
+    const char* usage;
     size_t minimumArguments, maximumArguments; // after DIR, the action's name included
-    int (*run)(const KeyPath& path, const std::vector<std::string>& arguments);
+    int (*run)(const std::vector<std::string>& arguments);
 };
 
-const std::map<std::string, Action> actions{
-    {"query", {2, 3, query}},
-    {"set", {5, 5, setValue}},
-    {"delete", {2, 3, deleteKeyOrValue}},
+// The actions that name a key first.
+template <int (*run)(const KeyPath&, const std::vector<std::string>&)>
+int onKey(const std::vector<std::string>& arguments) {
+    std::string error;
+    auto path = parseKeyPath(arguments[2], &error);
+    return path ? run(*path, arguments) : usageError("reg", error);
+}
+
+const Action actions[] = {
+    {"query", "query KEY [VALUE]", 2, 3, onKey<query>},
+    {"set", "set KEY VALUE TYPE DATA", 5, 5, onKey<setValue>},
+    {"delete", "delete KEY [VALUE]", 2, 3, onKey<deleteKeyOrValue>},
+    {"export", "export [KEY]", 1, 2, exportTree},
+    {"import", "import FILE", 2, 2, importFile},
 };
+
+const Action* findAction(const std::string& name) {
+    for (const auto& action : actions) {
+        if (name == action.name) {
+            return &action;
+        }
+    }
+    return nullptr;
+}
 
 } // namespace
 
 int editRegistry(const CommandLine& line) {
     std::vector<std::string> arguments = line.arguments();
-    const std::string& action = arguments[1];
-    auto found = actions.find(action);
+    const Action* action = findAction(arguments[1]);
     size_t given = arguments.size() - 1;
-    if (action == "export" ? given > 2
-                           : found == actions.end() || given < found->second.minimumArguments ||
-                                 given > found->second.maximumArguments) {
-        fprintf(stderr, "wmsim reg: wrong arguments for %s\n", action.c_str());
-        return exitUsage;
+    if (!action) {
+        return usageError("reg", "unknown action " + arguments[1] +
+                                     " (query, set, delete, export or import)");
+    }
+    if (given < action->minimumArguments || given > action->maximumArguments) {
+        return usageError("reg",
+                          "wrong arguments for " + arguments[1] + ": reg DIR " + action->usage);
     }
     std::string error;
     auto session = DeviceSession::attach(arguments[0], &error);
-    if (!session) {
-        return fail(error);
-    }
-    if (action == "export") {
-        return exportTree(arguments);
-    }
-    auto path = parseKeyPath(arguments[2], &error);
-    return path ? found->second.run(*path, arguments) : fail(error);
+    return session ? action->run(arguments) : fail(error);
 }
 
 } // namespace wmsim

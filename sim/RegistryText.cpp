@@ -134,6 +134,15 @@ std::string quoted(std::u16string_view text) {
     return result + "\"";
 }
 
+// Written as text, string data must read back the same: its text up to at most one
+// terminator, with no line break that would end the line and nothing UTF-8 cannot carry.
+bool survivesAsText(const RegistryData& data) {
+    std::u16string text = stringOf(data);
+    return data.bytes.size() % 2 == 0 && text.size() * 2 + 2 >= data.bytes.size() &&
+           text.find_first_of(u"\r\n") == std::u16string::npos &&
+           wince::fromUtf8(wince::toUtf8(text)) == text;
+}
+
 std::string hexList(const std::string& prefix, const std::vector<uint8_t>& bytes) {
     std::string text = prefix;
     size_t column = prefix.size();
@@ -248,19 +257,16 @@ std::string displayData(const RegistryData& data) {
 
 std::string exportValue(std::u16string_view name, const RegistryData& data) {
     std::string line = (name.empty() ? std::string("@") : quoted(name)) + "=";
-    std::u16string text = stringOf(data);
-    // A string that holds more than its text up to one terminator would lose bytes as text.
-    bool plainString = data.type == REG_SZ && data.bytes.size() % 2 == 0 &&
-                       text.size() * 2 + 2 >= data.bytes.size();
-    if (plainString) {
-        return line + quoted(text);
+    if (data.type == REG_SZ && survivesAsText(data)) {
+        return line + quoted(stringOf(data));
     }
     if (data.type == REG_DWORD && data.bytes.size() == 4) {
         char number[16];
         snprintf(number, sizeof number, "dword:%08x", unsigned(dwordOf(data)));
         return line + number;
     }
-    std::string kind = data.type == REG_BINARY ? "hex:" : "hex(" + std::to_string(data.type) + "):";
+    char kind[16];
+    snprintf(kind, sizeof kind, data.type == REG_BINARY ? "hex:" : "hex(%x):", unsigned(data.type));
     return hexList(line + kind, data.bytes);
 }
 

@@ -6,8 +6,11 @@
 #include "ProgramRunner.h"
 #include "Shortcut.h"
 
+#include "platform/device/EventLog.h"
 #include "platform/device/Script.h"
 #include "platform/kernel/Unicode.h"
+
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -18,7 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char16_t powerButtonShortcut[] = u"\\Windows\\Long_Power.lnk";
-constexpr char defaultLogName[] = "events.jsonl";
 
 bool displayPresent() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -30,12 +32,15 @@ bool displayPresent() {
     return false;
 }
 
+// SDL picks a video driver of its own when told to; otherwise a window needs a display, and
+// without one SDL may open an invisible window that no one can ever touch or close.
+bool windowCanOpen() {
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    return displayPresent() || (driver && *driver);
+}
+
 // Checks what the child would otherwise only find when it starts.
 bool prepareRun(const CommandLine& line, ProgramRun& run, std::string* error) {
-    if (line.has("--window") && line.has("--headless")) {
-        *error = "--window and --headless exclude each other";
-        return false;
-    }
     if (auto script = line.value("--script")) {
         // Read through once, a piece at a time: the program plays it the same way.
         if (!wince::device::checkScriptFile(*script, error)) {
@@ -46,7 +51,22 @@ bool prepareRun(const CommandLine& line, ProgramRun& run, std::string* error) {
     // A script plays against virtual time, which a window cannot keep.
     run.window =
         line.has("--window") || (!line.has("--headless") && !run.script && displayPresent());
-    run.log = line.value("--log").value_or((run.root / defaultLogName).string());
+    if (run.window && !windowCanOpen()) {
+        *error = "no display: use --headless";
+        return false;
+    }
+    run.log = line.value("--log").value_or((run.root / deviceLogName).string());
+    run.echoEvents = !line.has("--quiet") && isatty(STDERR_FILENO);
+    return true;
+}
+
+// The log is opened as the device will open it, so that wmsim says what is wrong with it.
+bool checkLog(const ProgramRun& run, std::string* error) {
+    wince::device::EventLog log;
+    if (!log.open(run.log, run.root, error)) {
+        *error = "the event log: " + *error;
+        return false;
+    }
     return true;
 }
 
@@ -114,6 +134,10 @@ bool readPowerShortcut(ProgramRun& run, std::string* error) {
 // Everything about the run is found out while attached to the device; the program then runs
 // on its own.
 int startOnDevice(const CommandLine& line, bool fromShortcut) {
+    if (line.has("--window") && line.has("--headless")) {
+        return usageError(fromShortcut ? "power" : "run",
+                          "--window and --headless exclude each other");
+    }
     ProgramRun run;
     if (!fromShortcut) {
         run.devicePath = wince::fromUtf8(line.argument(1));
@@ -126,6 +150,9 @@ int startOnDevice(const CommandLine& line, bool fromShortcut) {
             return fail(error);
         }
         if (fromShortcut ? !readPowerShortcut(run, &error) : !findProgram(run, &error)) {
+            return fail(error);
+        }
+        if (!checkLog(run, &error)) {
             return fail(error);
         }
     }

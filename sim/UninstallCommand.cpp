@@ -55,9 +55,13 @@ int reportLeftovers(const std::vector<std::string>& failures, const std::string&
 
 int uninstallPackage(const CommandLine& line) {
     std::string error;
+    auto folder = installFolderOf(line.value("--from"), &error);
+    if (!folder) {
+        return usageError("uninstall", error);
+    }
     auto session = DeviceSession::attach(line.argument(0), &error);
-    auto folder = session ? installFolderOf(line.value("--from"), &error) : std::nullopt;
-    auto record = folder ? recordOf(*folder, &error) : std::nullopt;
+    auto record =
+        session && checkPackageFolder(*folder, &error) ? recordOf(*folder, &error) : std::nullopt;
     if (!record) {
         return fail(error);
     }

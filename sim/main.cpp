@@ -8,40 +8,63 @@ namespace wmsim {
 
 namespace {
 
-const std::set<std::string> runFlags{"--window", "--headless"};
-const std::set<std::string> runValues{"--script", "--log"};
-
-const Command commands[] = {
-    {"create",
-     {"create DIR [--screen vga|qvga|wvga|WxH] [--dpi N] [--home IMAGE.png] [--vendor-off]",
-      1,
-      1,
-      {"--screen", "--dpi", "--home"},
-      {"--vendor-off"}},
-     createDevice},
-    {"install", {"install DIR PACKAGE [--to FOLDER]", 2, 2, {"--to"}, {}}, installPackage},
-    {"uninstall", {"uninstall DIR [--from FOLDER]", 1, 1, {"--from"}, {}}, uninstallPackage},
-    {"power",
-     {"power DIR [--window | --headless] [--script FILE] [--log FILE]", 1, 1, runValues, runFlags},
-     holdPowerButton},
-    {"run",
-     {"run DIR PROGRAM [--window | --headless] [--script FILE] [--log FILE]", 2, 2, runValues,
-      runFlags},
-     runProgram},
-    {"reg",
-     {"reg DIR query KEY [VALUE] | set KEY VALUE TYPE DATA | delete KEY [VALUE] | export [KEY]",
-      2,
-      6,
-      {},
-      {}},
-     editRegistry},
-};
-
-void printUsage(FILE* out) {
-    fprintf(out, "usage:\n");
-    for (const Command& command : commands) {
-        fprintf(out, "  wmsim %s\n", command.syntax.usage.c_str());
+const Command* findCommand(std::string_view name) {
+    for (const Command& command : commands()) {
+        if (name == command.name) {
+            return &command;
+        }
     }
+    return nullptr;
+}
+
+void printOverview(FILE* out) {
+    fprintf(out, "usage: wmsim COMMAND ARGUMENTS...\n\n"
+                 "A simulated Windows Mobile device, kept in a folder DIR.\n\nCommands:\n");
+    for (const Command& command : commands()) {
+        fprintf(out, "  %-10s %s\n", command.name, command.summary);
+    }
+    fprintf(out, "\nwmsim help COMMAND or wmsim COMMAND --help tells more about a command.\n"
+                 "wmsim --version prints the version.\n\n"
+                 "Exit status: 0 when done, 1 when wmsim could not do it, 2 for a wrong command\n"
+                 "line; power and run end with the program's own status.\n");
+}
+
+int printHelp(const Command& command) {
+    printf("usage: wmsim %s\n%s", command.syntax.usage.c_str(), command.details.c_str());
+    return 0;
+}
+
+// wmsim help [COMMAND]
+int help(int argc, char** argv) {
+    if (argc < 3) {
+        printOverview(stdout);
+        return 0;
+    }
+    const Command* command = findCommand(argv[2]);
+    if (!command || argc > 3) {
+        fprintf(stderr, "wmsim: help: %s %s\n", command ? "unexpected argument" : "unknown command",
+                argv[command ? 3 : 2]);
+        return exitUsage;
+    }
+    return printHelp(*command);
+}
+
+// A word that starts with '-' is an option, never a device folder: `wmsim create -h` must not
+// make a device named "-h".
+int run(const Command& command, const std::vector<std::string>& arguments) {
+    std::string error;
+    auto line = CommandLine::parse(arguments, command.syntax, &error);
+    if (!line) {
+        return usageError(command.name, error);
+    }
+    if (line->helpAsked()) {
+        return printHelp(command);
+    }
+    if (line->argument(0).rfind('-', 0) == 0) {
+        return usageError(command.name, command.syntax.arguments[0] +
+                                            " never starts with '-': write ./" + line->argument(0));
+    }
+    return command.run(*line);
 }
 
 } // namespace
@@ -51,28 +74,35 @@ int fail(const std::string& message) {
     return exitFailure;
 }
 
+int usageError(std::string_view name, const std::string& message) {
+    const Command* command = findCommand(name);
+    fprintf(stderr, "wmsim: %.*s: %s\n", int(name.size()), name.data(), message.c_str());
+    if (command) {
+        fprintf(stderr, "usage: wmsim %s\n", command->syntax.usage.c_str());
+    }
+    return exitUsage;
+}
+
 } // namespace wmsim
 
 int main(int argc, char** argv) {
     using namespace wmsim;
-    if (argc < 2 || !strcmp(argv[1], "--help") || !strcmp(argv[1], "help")) {
-        printUsage(argc < 2 ? stderr : stdout);
-        return argc < 2 ? exitUsage : 0;
+    if (argc < 2) {
+        printOverview(stderr);
+        return exitUsage;
     }
-    for (const Command& command : commands) {
-        if (strcmp(argv[1], command.name) != 0) {
-            continue;
-        }
-        std::string error;
-        auto line = CommandLine::parse({argv + 2, argv + argc}, command.syntax, &error);
-        if (!line) {
-            fprintf(stderr, "wmsim %s: %s\nusage: wmsim %s\n", command.name, error.c_str(),
-                    command.syntax.usage.c_str());
-            return exitUsage;
-        }
-        return command.run(*line);
+    std::string first = argv[1];
+    if (first == "help" || isHelpOption(first)) {
+        return help(argc, argv);
     }
-    fprintf(stderr, "wmsim: unknown command %s\n", argv[1]);
-    printUsage(stderr);
+    if (first == "--version") {
+        printf("wmsim %s\n", WMSIM_VERSION);
+        return 0;
+    }
+    if (const Command* command = findCommand(first)) {
+        return run(*command, {argv + 2, argv + argc});
+    }
+    fprintf(stderr, "wmsim: unknown %s %s; wmsim --help lists the commands\n",
+            first[0] == '-' ? "option" : "command", first.c_str());
     return exitUsage;
 }

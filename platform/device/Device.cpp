@@ -77,12 +77,6 @@ bool checkOwnFiles(const fs::path& root, std::string* error) {
     return true;
 }
 
-bool isInFolder(const fs::path& file, const fs::path& folder) {
-    std::error_code failure;
-    auto parent = fs::weakly_canonical(fs::absolute(file, failure).parent_path(), failure);
-    return !failure && parent == fs::weakly_canonical(folder, failure);
-}
-
 } // namespace
 
 class Device::Actions final : public ScriptActions {
@@ -102,7 +96,7 @@ public:
         if (device_.saveScreenshot(file, &error)) {
             device_.log("screenshot", {{"file", file}});
         } else {
-            fprintf(stderr, "script line %d: screenshot: %s\n", line, error.c_str());
+            fprintf(stderr, "wmsim: script line %d: screenshot: %s\n", line, error.c_str());
         }
     }
 
@@ -131,8 +125,7 @@ Device* Device::attach(const AttachOptions& options, std::string* error) {
         !loadHomeScreen(device->screen_, home, error)) {
         return nullptr;
     }
-    if (options.logFile &&
-        !device->log_.open(*options.logFile, isInFolder(*options.logFile, options.root), error)) {
+    if (options.logFile && !device->log_.open(*options.logFile, options.root, error)) {
         return nullptr;
     }
     if (options.scriptFile) {
@@ -184,8 +177,8 @@ Device& Device::attachFromEnvironment() {
     std::string error;
     Device* device = attach(options, &error);
     if (!device) {
-        fprintf(stderr, "cannot start on the device %s: %s\n", root, error.c_str());
-        exit(2);
+        fprintf(stderr, "wmsim: cannot start on the device %s: %s\n", root, error.c_str());
+        exit(1);
     }
     return *device;
 }
@@ -285,7 +278,7 @@ bool Device::waitForEvents(std::optional<uint32_t> nextDue) {
 
 int Device::messageBox(std::u16string_view text, std::u16string_view caption, unsigned type) {
     std::string captionUtf8 = toUtf8(caption), textUtf8 = toUtf8(text);
-    log("messagebox", {{"caption", captionUtf8}, {"text", textUtf8}, {"type", type}});
+    uint32_t shown = clock_.now();
     auto buttons = buttonsOf(type);
     int defaultButton = static_cast<int>((type & MB_DEFMASK) >> 8);
     if (defaultButton >= static_cast<int>(buttons.ids.size())) {
@@ -295,6 +288,12 @@ int Device::messageBox(std::u16string_view text, std::u16string_view caption, un
     if (chosen < 0 || chosen >= static_cast<int>(buttons.ids.size())) {
         chosen = defaultButton;
     }
+    // Logged once answered, at the time it appeared: nothing else happens while a box is up.
+    log_.write(shown, "messagebox",
+               {{"caption", captionUtf8},
+                {"text", textUtf8},
+                {"type", type},
+                {"answer", buttons.names[chosen]}});
     return buttons.ids[chosen];
 }
 

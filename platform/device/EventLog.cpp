@@ -16,10 +16,23 @@ EventLog::~EventLog() {
     }
 }
 
-bool EventLog::open(const std::filesystem::path& file, bool deviceOwn, std::string* error) {
+namespace {
+
+bool isInFolder(const std::filesystem::path& file, const std::filesystem::path& folder) {
+    std::error_code failure;
+    auto parent = std::filesystem::weakly_canonical(
+        std::filesystem::absolute(file, failure).parent_path(), failure);
+    return !failure && parent == std::filesystem::weakly_canonical(folder, failure);
+}
+
+} // namespace
+
+bool EventLog::open(const std::filesystem::path& file, const std::filesystem::path& deviceRoot,
+                    std::string* error) {
     if (fd_ >= 0) {
         close(fd_);
     }
+    bool deviceOwn = isInFolder(file, deviceRoot);
     constexpr int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
     std::string failure;
     fd_ = deviceOwn ? openRegularFile(file, flags, &failure) : ::open(file.c_str(), flags, 0644);

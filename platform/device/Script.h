@@ -1,4 +1,5 @@
-// Input scripts: one command a line, '#' starts a comment, coordinates in screen pixels.
+// Input scripts: one command a line, '#' starts a comment, coordinates in screen pixels. The
+// language is described in docs/simulator.md.
 //
 //   wait MS | press X Y | move X Y | release | tap X Y | drag X1 Y1 X2 Y2 MS [STEPS]
 //   rotate | screenshot FILE

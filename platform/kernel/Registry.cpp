@@ -159,6 +159,40 @@ void closeRegistry() {
     registry.store.reset();
 }
 
+RegistryBatch::RegistryBatch() {
+    auto& registry = connection();
+    std::lock_guard guard(registry.lock);
+    RegistryStore* store = storeOf(registry, error_);
+    if (store) {
+        error_ = store->beginBatch();
+    }
+    open_ = error_ == ERROR_SUCCESS;
+}
+
+RegistryBatch::~RegistryBatch() {
+    if (!open_) {
+        return;
+    }
+    auto& registry = connection();
+    std::lock_guard guard(registry.lock);
+    uint32_t error;
+    if (RegistryStore* store = storeOf(registry, error)) {
+        store->rollBackBatch();
+    }
+}
+
+uint32_t RegistryBatch::commit() {
+    if (!open_) {
+        return error_;
+    }
+    open_ = false;
+    auto& registry = connection();
+    std::lock_guard guard(registry.lock);
+    uint32_t error;
+    RegistryStore* store = storeOf(registry, error);
+    return store ? store->commitBatch() : error;
+}
+
 } // namespace wince::kernel
 
 extern "C" {

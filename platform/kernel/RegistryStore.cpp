@@ -74,14 +74,17 @@ int execute(sqlite3* database, const char* sql) {
 }
 
 // BEGIN IMMEDIATE takes the write lock at once, so two writers queue on the busy timeout
-// instead of failing when one of them tries to turn a read into a write.
+// instead of failing when one of them tries to turn a read into a write. Inside a batch (see
+// RegistryStore::beginBatch) a change is a savepoint of the batch's transaction instead.
 class Transaction {
 public:
     explicit Transaction(sqlite3* database)
-        : database_(database), status_((countChange(), execute(database, "BEGIN IMMEDIATE"))) {}
+        : database_(database), nested_(!sqlite3_get_autocommit(database)),
+          status_((countChange(),
+                   execute(database, nested_ ? "SAVEPOINT change" : "BEGIN IMMEDIATE"))) {}
     ~Transaction() {
         if (status_ == SQLITE_OK && !committed_) {
-            execute(database_, "ROLLBACK");
+            execute(database_, nested_ ? "ROLLBACK TO change; RELEASE change" : "ROLLBACK");
         }
     }
     Transaction(const Transaction&) = delete;
@@ -90,11 +93,12 @@ public:
     uint32_t begun() const { return errorFromSqlite(status_); }
     uint32_t commit() {
         committed_ = true;
-        return errorFromSqlite(execute(database_, "COMMIT"));
+        return errorFromSqlite(execute(database_, nested_ ? "RELEASE change" : "COMMIT"));
     }
 
 private:
     sqlite3* database_;
+    bool nested_;
     int status_;
     bool committed_ = false;
 };
@@ -231,6 +235,24 @@ uint32_t RegistryStore::prepare() {
         return errorFromSqlite(result);
     }
     return laidOut() ? ERROR_SUCCESS : layOut();
+}
+
+uint32_t RegistryStore::beginBatch() {
+    return errorFromSqlite(execute(database_, "BEGIN IMMEDIATE"));
+}
+
+uint32_t RegistryStore::commitBatch() {
+    uint32_t error = errorFromSqlite(execute(database_, "COMMIT"));
+    if (error) {
+        rollBackBatch();
+    }
+    return error;
+}
+
+void RegistryStore::rollBackBatch() {
+    if (!sqlite3_get_autocommit(database_)) {
+        execute(database_, "ROLLBACK");
+    }
 }
 
 uint32_t RegistryStore::checkKey(KeyId key) {

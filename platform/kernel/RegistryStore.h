@@ -48,6 +48,12 @@ public:
     RegistryStore(const RegistryStore&) = delete;
     RegistryStore& operator=(const RegistryStore&) = delete;
 
+    // A batch makes the changes between its begin and its commit one transaction: other
+    // processes see all of them or none, and a rollback or a crash undoes all of them.
+    uint32_t beginBatch();
+    uint32_t commitBatch();
+    void rollBackBatch();
+
     // ERROR_SUCCESS, or ERROR_KEY_DELETED when the key is gone.
     uint32_t checkKey(KeyId key);
     uint32_t openKey(KeyId parent, const std::vector<std::u16string>& path, KeyId& key);

@@ -131,7 +131,7 @@ TEST(Create, BadInputIsRefusedAndNothingIsMade) {
         {{"create", device, "--home", (folder / "text.png").string()}, "not a usable PNG"},
         {{"create", device, "--colour", "red"}, "unknown option --colour"},
         {{"create", device, "--screen"}, "--screen needs a value"},
-        {{"create"}, "missing arguments"},
+        {{"create"}, "missing DIR"},
         {{"create", device, "other"}, "unexpected argument other"},
         {{"make", device}, "unknown command make"},
     };

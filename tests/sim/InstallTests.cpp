@@ -148,7 +148,7 @@ TEST_F(InstallTest, BadInstallationsChangeNothing) {
         {{"install", dir, good, "--to", "Program Files\\Haltora"}, "not a full device path"},
         {{"install", dir, good, "--to", "\\"}, "not a full device path"},
         {{"install", folder.path().string(), good}, "is not a device"},
-        {{"install", dir}, "missing arguments"},
+        {{"install", dir}, "missing PACKAGE"},
         {{"install", dir, good, "--from", "\\x"}, "unknown option --from"},
         {{"uninstall", dir, "--to", "\\x"}, "unknown option --to"},
         {{"uninstall", dir}, "no package is installed"},

@@ -6,6 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <thread>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -140,7 +148,7 @@ TEST_F(RunTest, BadInputGetsAMessage) {
          "cannot read the script"},
         {{"run", dir, probePath, "--script", (folder / "bad.txt").string()}, "", "line 2"},
         {{"run", dir, probePath, "--window", "--headless"}, "", "exclude each other"},
-        {{"run", dir}, "", "missing arguments"},
+        {{"run", dir}, "", "missing PROGRAM"},
         {{"power", dir, "--fast"}, "", "unknown option --fast"},
         {{"power", dir}, "14#\\Windows\\x.exe", "points nowhere"},
         {{"power", dir}, "9#\\Windows\\x.exe", "is malformed"},
@@ -171,6 +179,94 @@ TEST_F(RunTest, StockPowerButtonAsksAndHeadlessTurnsTheDeviceOff) {
     EXPECT_EQ(logged[1]["state"].asInteger(), 0x00020000); // POWER_STATE_OFF
     EXPECT_EQ(logged[1]["flags"].asInteger(), 0x00001000); // POWER_FORCE
     EXPECT_EQ(logged[2]["event"].asString(), "exit");
+}
+
+// Without a display SDL may open a window that no one sees, and the run would wait for ever.
+TEST_F(RunTest, AWindowWithoutADisplayIsRefusedAtOnce) {
+    setPowerShortcut("hold");
+    EnvironmentChanges noDisplay{{"SDL_VIDEODRIVER", std::nullopt}};
+    auto result = runWmsim({"power", device.string(), "--window"}, noDisplay);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "wmsim: no display: use --headless\n");
+    EXPECT_EQ(result.out, "") << "the program never started";
+}
+
+// The probe's process number, once it has started and said so.
+std::optional<pid_t> probeStarted(const wmsim::test::WmsimProcess& wmsim) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::string out = wmsim.outputSoFar();
+        if (auto at = out.find("pid="); at != std::string::npos && out.find('\n', at) != out.npos) {
+            return pid_t(std::stoi(out.substr(at + 4)));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+}
+
+// Whether the process ended (reaping it: this process adopts the orphans of its children).
+bool ends(pid_t pid) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pid_t reaped = waitpid(pid, nullptr, WNOHANG);
+        if (reaped == pid || (reaped < 0 && kill(pid, 0) != 0)) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    return false;
+}
+
+TEST_F(RunTest, TheProgramNeverOutlivesWmsim) {
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    setPowerShortcut("hold");
+    struct Case {
+        int signal;
+        bool toGroup; // as Ctrl-C in a terminal sends it
+        int status;
+    } cases[] = {
+        {SIGKILL, false, 128 + SIGKILL}, {SIGTERM, false, 128 + SIGTERM},
+        {SIGHUP, false, 128 + SIGHUP},   {SIGINT, true, 128 + SIGINT},
+        {SIGINT, false, 128 + SIGINT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(strsignal(c.signal) + std::string(c.toGroup ? " to the group" : ""));
+        wmsim::test::WmsimProcess wmsim({"power", device.string(), "--headless"}, {});
+        auto probe = probeStarted(wmsim);
+        ASSERT_TRUE(probe) << wmsim.outputSoFar();
+        kill(c.toGroup ? -wmsim.pid() : wmsim.pid(), c.signal);
+        EXPECT_EQ(wmsim.waitAtMost(std::chrono::seconds(10)).status, c.status);
+        EXPECT_TRUE(ends(*probe));
+    }
+}
+
+TEST_F(RunTest, EventsAreShownInWordsOnATerminal) {
+    std::string words = "t=0 message box \"Power\": \"Turn off the device?\" answered Yes\n"
+                        "t=0 power: POWER_STATE_OFF, POWER_FORCE\n"
+                        "t=0 exit 0\n";
+    struct Case {
+        std::vector<std::string> options;
+        bool terminal;
+        std::string shown;
+    } cases[] = {
+        {{}, true, words},
+        {{"--quiet"}, true, ""},
+        {{}, false, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"power", device.string(), "--headless"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        auto result = wmsim::test::WmsimProcess(arguments, {{}, c.terminal}).wait();
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, c.shown) << ::testing::PrintToString(c.options) << c.terminal;
+    }
+    // The log itself stays JSON Lines, and shows the same in words.
+    auto logged = events(device / "events.jsonl");
+    ASSERT_EQ(logged.size(), 9u);
+    EXPECT_EQ(logged[0]["answer"].asString(), "Yes");
+    auto log = runWmsim({"log", (device / "events.jsonl").string()});
+    EXPECT_EQ(log.out, words + words + words);
 }
 
 TEST_F(RunTest, PowerWithoutAShortcutSaysSo) {

@@ -2,9 +2,13 @@
 
 #include "platform/device/Device.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include <fstream>
 #include <sstream>
@@ -54,31 +58,112 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
 
 } // namespace
 
-WmsimResult runWmsim(const std::vector<std::string>& arguments,
-                     const EnvironmentChanges& environment) {
-    TemporaryFolder output;
+class WmsimProcess::Output {
+public:
+    TemporaryFolder folder;
+    std::string out = (folder / "out").string(), err = (folder / "err").string();
+};
+
+WmsimProcess::WmsimProcess(const std::vector<std::string>& arguments, const Options& options)
+    : output_(std::make_unique<Output>()) {
     std::vector<std::string> argv{wmsimProgram().string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> envp = environmentWith(environment);
+    std::vector<std::string> envp = environmentWith(options.environment);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    std::string out = (output / "out").string(), err = (output / "err").string();
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t child = 0;
+    posix_spawn_file_actions_addopen(&actions, 1, output_->out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int terminalSide = -1;
+    if (options.errorOnTerminal) {
+        terminal_ = posix_openpt(O_RDWR | O_NOCTTY);
+        if (terminal_ < 0 || grantpt(terminal_) != 0 || unlockpt(terminal_) != 0 ||
+            (terminalSide = open(ptsname(terminal_), O_RDWR | O_NOCTTY)) < 0) {
+            throw std::runtime_error("cannot open a terminal");
+        }
+        posix_spawn_file_actions_adddup2(&actions, terminalSide, 2);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 2, output_->err.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     auto argvPointers = pointersTo(argv);
     auto envPointers = pointersTo(envp);
+    if (posix_spawn(&pid_, argv[0].c_str(), &actions, &attributes, argvPointers.data(),
+                    envPointers.data()) != 0) {
+        pid_ = -1;
+    }
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (terminalSide >= 0) {
+        close(terminalSide);
+    }
+}
+
+WmsimProcess::~WmsimProcess() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (terminal_ >= 0) {
+        close(terminal_);
+    }
+}
+
+std::string WmsimProcess::outputSoFar() const {
+    return readFile(output_->out);
+}
+
+WmsimResult WmsimProcess::wait() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    return collect(status);
+}
+
+WmsimResult WmsimProcess::waitAtMost(std::chrono::milliseconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+            return collect(-1);
+        }
+        usleep(1000);
+    }
+    return collect(status);
+}
+
+WmsimResult WmsimProcess::collect(int status) {
     WmsimResult result;
-    if (posix_spawn(&child, argv[0].c_str(), &actions, nullptr, argvPointers.data(),
-                    envPointers.data()) == 0) {
-        int status = 0;
-        waitpid(child, &status, 0);
+    if (pid_ > 0) {
+        pid_ = -1;
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = readFile(out);
-    result.err = readFile(err);
+    result.out = readFile(output_->out);
+    if (terminal_ < 0) {
+        result.err = readFile(output_->err);
+        return result;
+    }
+    // Everything that wrote to the terminal has ended: read until nothing more is there.
+    fcntl(terminal_, F_SETFL, O_NONBLOCK);
+    char buffer[4096];
+    for (ssize_t size; (size = read(terminal_, buffer, sizeof buffer)) > 0;) {
+        result.err.append(buffer, size_t(size));
+    }
+    // A terminal ends its lines with "\r\n".
+    for (size_t at; (at = result.err.find("\r\n")) != std::string::npos;) {
+        result.err.erase(at, 1);
+    }
     return result;
+}
+
+WmsimResult runWmsim(const std::vector<std::string>& arguments,
+                     const EnvironmentChanges& environment) {
+    return WmsimProcess(arguments, {environment, false}).wait();
 }
 
 TemporaryFolder::TemporaryFolder() {

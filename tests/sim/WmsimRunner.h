@@ -2,7 +2,11 @@
 #pragma once
 
 #include <filesystem>
+#include <sys/types.h>
+
+#include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +24,35 @@ using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
 
 WmsimResult runWmsim(const std::vector<std::string>& arguments,
                      const EnvironmentChanges& environment = {});
+
+// wmsim started in a process group of its own, running while the test looks at it; killed
+// and reaped when the object goes before it ended.
+class WmsimProcess {
+public:
+    struct Options {
+        EnvironmentChanges environment;
+        bool errorOnTerminal = false; // standard error is a terminal, as in a shell
+    };
+    WmsimProcess(const std::vector<std::string>& arguments, const Options& options);
+    ~WmsimProcess();
+    WmsimProcess(const WmsimProcess&) = delete;
+    WmsimProcess& operator=(const WmsimProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // What it has written to standard output so far.
+    std::string outputSoFar() const;
+    WmsimResult wait();
+    // As wait(), but kills wmsim (its status then -1) when it has not ended in time.
+    WmsimResult waitAtMost(std::chrono::milliseconds limit);
+
+private:
+    WmsimResult collect(int status);
+
+    class Output;
+    std::unique_ptr<Output> output_;
+    pid_t pid_ = -1;
+    int terminal_ = -1; // the terminal's other side, read by wait()
+};
 
 // A folder that is removed with everything in it when the object goes.
 class TemporaryFolder {
