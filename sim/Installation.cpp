@@ -1,5 +1,6 @@
 #include "Installation.h"
 
+#include "Commands.h"
 #include "DeviceFiles.h"
 #include "DeviceSession.h"
 #include "InstallRecord.h"
@@ -11,7 +12,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -46,10 +46,6 @@ std::string lastStep(const std::vector<std::string>& journal) {
         }
     }
     return step;
-}
-
-void tell(const std::string& message) {
-    fprintf(stderr, "wmsim: %s\n", message.c_str());
 }
 
 bool readHostFile(const std::filesystem::path& file, std::string& bytes, std::string* error) {

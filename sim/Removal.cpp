@@ -1,5 +1,6 @@
 #include "Removal.h"
 
+#include "Commands.h"
 #include "DeviceFiles.h"
 #include "DeviceSession.h"
 #include "Journal.h"
@@ -17,10 +18,6 @@ constexpr char planStart[] = "uninstall ";
 // Steps the journal notes after its plan.
 constexpr char removingStep[] = "removing"; // Uninstall_Init let the removal go on
 constexpr char exitedStep[] = "exited";     // Uninstall_Exit was called
-
-void tell(const std::string& message) {
-    fprintf(stderr, "wmsim: %s\n", message.c_str());
-}
 
 bool reached(const std::vector<std::string>& journal, const char* step) {
     return std::find(journal.begin(), journal.end(), step) != journal.end();
