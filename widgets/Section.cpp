@@ -52,8 +52,8 @@ void createScrollBar(int screenHeight) {
 // a title bar taller than the screen is shown clipped.
 void placeContentArea() {
     RECT& client = toolkit.clientRect;
-    client.top = std::min<LONG>(toolkit.initialClientRect.top + toolkit.titleBarHeight,
-                                client.bottom);
+    client.top =
+        std::min<LONG>(toolkit.initialClientRect.top + toolkit.titleBarHeight, client.bottom);
 }
 
 } // namespace
