@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace wince::device {
 
@@ -346,6 +347,18 @@ const JsonValue& JsonValue::operator[](std::string_view name) const {
     const auto& object = asObject();
     auto it = object.find(name);
     return it == object.end() ? nullValue : it->second;
+}
+
+int64_t JsonValue::asInteger() const {
+    constexpr double beyond = 9223372036854775808.0; // 2^63, the first value past int64_t
+    double value = asNumber();
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value >= beyond) {
+        return std::numeric_limits<int64_t>::max();
+    }
+    return value < -beyond ? std::numeric_limits<int64_t>::min() : static_cast<int64_t>(value);
 }
 
 std::optional<int64_t> JsonValue::integerIn(int64_t low, int64_t high) const {

@@ -38,7 +38,8 @@ public:
 
     bool asBool() const { return isBool() && std::get<1>(value_); }
     double asNumber() const { return isNumber() ? std::get<2>(value_) : 0.0; }
-    int64_t asInteger() const { return static_cast<int64_t>(asNumber()); }
+    // The number without its fraction, cut to the range of int64_t (NaN gives 0).
+    int64_t asInteger() const;
     // The number when it is a whole number from low to high; nothing for anything else, so that
     // a value out of range is never cut down to one in range.
     std::optional<int64_t> integerIn(int64_t low, int64_t high) const;
