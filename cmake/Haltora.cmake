@@ -1,7 +1,14 @@
-# add_wince_program(NAME sources...): a Win32 program for the simulated device. It builds against
-# the platform headers, links the process entry and the platform layer, and keeps the device's
-# file name NAME.exe.
+# add_wince_program(NAME sources...): a Win32 program for the device, keeping its file name
+# NAME.exe. On Linux it builds against the platform headers and links the process entry and the
+# platform layer; for desktop Windows its entry is wWinMain, and compat/ supplies what Windows CE
+# has and the desktop lacks.
 function(add_wince_program name)
+    if(WIN32)
+        add_executable(${name} WIN32 ${ARGN})
+        target_link_libraries(${name} PRIVATE wince)
+        target_link_options(${name} PRIVATE -municode)
+        return()
+    endif()
     add_executable(${name} ${ARGN})
     target_link_libraries(${name} PRIVATE wince_main wince)
     if(HALTORA_PRIVATE_RUNTIME)

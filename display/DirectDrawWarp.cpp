@@ -50,7 +50,7 @@ DirectDrawWarp::DirectDrawWarp(HINSTANCE instance, LPCWSTR className) : classNam
 // No input panel and no task bar: the client area is the whole screen.
 void DirectDrawWarp::goFullScreen() {
     if (!SipShowIM(SIPF_OFF)) {
-        showError(u"Can't create an input text.", u"SipShowIM(SIPF_ON)", true);
+        showError(TEXT("Can't create an input text."), TEXT("SipShowIM(SIPF_ON)"), true);
     }
     SHFullScreen(toolkit.window, fullScreenState);
     GetClientRect(toolkit.window, &toolkit.clientRect);
@@ -73,7 +73,7 @@ bool DirectDrawWarp::createWindow(HINSTANCE instance) {
                                      GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                                      nullptr, nullptr, instance, this);
     if (toolkit.window == nullptr) {
-        showError(u"Can't create the main window.", u"CreateWindowExW", true);
+        showError(TEXT("Can't create the main window."), TEXT("CreateWindowExW"), true);
         return false;
     }
     return true;
@@ -83,12 +83,12 @@ bool DirectDrawWarp::createWindow(HINSTANCE instance) {
 // a box.
 bool DirectDrawWarp::createPrimarySurface() {
     if (DirectDrawCreate(nullptr, &lpDD, nullptr) != DD_OK) {
-        showError(u"DirectDrawCreate failed.", u"DirectDrawCreate", true);
+        showError(TEXT("DirectDrawCreate failed."), TEXT("DirectDrawCreate"), true);
         return false;
     }
     toolkit.directDrawWarp = this;
     if (lpDD->SetCooperativeLevel(toolkit.window, DDSCL_NORMAL) != DD_OK) {
-        showError(u"SetCooperativeLevel failed.", u"SetCooperativeLevel", true);
+        showError(TEXT("SetCooperativeLevel failed."), TEXT("SetCooperativeLevel"), true);
         return false;
     }
     DDSURFACEDESC desc = {};
@@ -97,8 +97,9 @@ bool DirectDrawWarp::createPrimarySurface() {
     desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
     HRESULT hr = lpDD->CreateSurface(&desc, &frontSurface->ddSurface, nullptr);
     if (hr != DD_OK) {
-        checkResult(hr, u"CreateSurface(Primary SglBuff)");
-        showError(u"Can't create the primary surface.", u"CreateSurface(Primary SglBuff)", true);
+        checkResult(hr, TEXT("CreateSurface(Primary SglBuff)"));
+        showError(TEXT("Can't create the primary surface."), TEXT("CreateSurface(Primary SglBuff)"),
+                  true);
         return false;
     }
     toolkit.primarySurface = frontSurface;
@@ -110,13 +111,13 @@ bool DirectDrawWarp::createPrimarySurface() {
 void DirectDrawWarp::createWorkSurfaces() {
     DDSURFACEDESC desc = surfaceDescription(toolkit.clientRect.right, toolkit.clientRect.bottom);
     toolkit.screenCopy = new Surface{};
-    checkResult(createSurf(&desc, toolkit.screenCopy), u"DirectDrawWarp ctor CreateSurface1");
+    checkResult(createSurf(&desc, toolkit.screenCopy), TEXT("DirectDrawWarp ctor CreateSurface1"));
     toolkit.backBuffer = new Surface{};
-    checkResult(createSurf(&desc, toolkit.backBuffer), u"DirectDrawWarp ctor CreateSurface2");
-    checkResult(Blt(toolkit.screenCopy, nullptr, frontSurface, nullptr, DDBLT_WAITNOTBUSY, nullptr),
-                u"DirectDrawWarp ctor Blt1");
-    checkResult(Blt(toolkit.backBuffer, nullptr, frontSurface, nullptr, DDBLT_WAITNOTBUSY, nullptr),
-                u"DirectDrawWarp ctor Blt2");
+    checkResult(createSurf(&desc, toolkit.backBuffer), TEXT("DirectDrawWarp ctor CreateSurface2"));
+    checkResult(Blt(toolkit.screenCopy, nullptr, frontSurface, nullptr, waitNotBusy, nullptr),
+                TEXT("DirectDrawWarp ctor Blt1"));
+    checkResult(Blt(toolkit.backBuffer, nullptr, frontSurface, nullptr, waitNotBusy, nullptr),
+                TEXT("DirectDrawWarp ctor Blt2"));
 }
 
 DirectDrawWarp::~DirectDrawWarp() {

@@ -20,6 +20,13 @@ constexpr UINT kineticPeriod = 25;       // ms
 constexpr UINT startupFramePeriod = 200; // ms
 // Asks the window procedure to repaint the queued dirty rectangles.
 constexpr UINT repaintDirtyRectsMessage = WM_USER + 16;
+// Blits wait while the blitter is busy: Windows CE's flag, which desktop DirectDraw calls
+// DDBLT_WAIT.
+#ifdef UNDER_CE
+constexpr DWORD waitNotBusy = DDBLT_WAITNOTBUSY;
+#else
+constexpr DWORD waitNotBusy = DDBLT_WAIT;
+#endif
 
 class DirectDrawWarp {
 public:

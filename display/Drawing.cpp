@@ -36,7 +36,7 @@ HRESULT colourFill(Surface* dst, const RECT& rect, const DDBLTFX* fx) {
     int filled = FillRect(dst->hdc, &rect, brush);
     DeleteObject(brush);
     if (filled == 0) {
-        showLastError(u"FillRect");
+        showLastError(TEXT("FillRect"));
     }
     return S_OK;
 }
@@ -76,7 +76,7 @@ HRESULT DirectDrawWarp::Blt(Surface* dst, const RECT* dstRect, Surface* src, con
     }
     if (!StretchBlt(dst->hdc, target.left, target.top, widthOf(target), heightOf(target), src->hdc,
                     source.left, source.top, widthOf(source), heightOf(source), SRCCOPY)) {
-        showLastError(u"BltFast BitBlt");
+        showLastError(TEXT("BltFast BitBlt"));
     }
     return S_OK;
 }
@@ -93,7 +93,7 @@ HRESULT maskBlt(Surface* dst, const RECT* dstRect, Surface* src, const Surface* 
     if (!MaskBlt(dst->hdc, target.left, target.top, widthOf(target), heightOf(target), src->hdc,
                  source.left, source.top, mask->hbitmap, source.left, source.top,
                  keepWhereMaskIsSet)) {
-        showLastError(u"MaskBlt");
+        showLastError(TEXT("MaskBlt"));
     }
     return S_OK;
 }
@@ -110,13 +110,13 @@ HRESULT createSurf(const DDSURFACEDESC* desc, Surface* out) {
     out->ddSurface = nullptr;
     out->hdc = CreateCompatibleDC(primary->hdc);
     if (out->hdc == nullptr) {
-        showLastError(u"createSurf CreateCompatibleDC");
+        showLastError(TEXT("createSurf CreateCompatibleDC"));
     }
     out->width = static_cast<int>(desc->dwWidth);
     out->height = static_cast<int>(desc->dwHeight);
     out->hbitmap = CreateCompatibleBitmap(primary->hdc, out->width, out->height);
     if (out->hbitmap == nullptr) {
-        showLastError(u"CreateCompatibleBitmap");
+        showLastError(TEXT("CreateCompatibleBitmap"));
     }
     SelectObject(out->hdc, out->hbitmap);
     if (tookScreenDC) {
@@ -143,10 +143,10 @@ void deleteSurf(Surface** surface) {
     } else {
         // A record may hold a DC without a bitmap (a mask not yet made) or neither.
         if (record->hdc != nullptr && !DeleteDC(record->hdc)) {
-            showLastError(u"DeleteObject");
+            showLastError(TEXT("DeleteObject"));
         }
         if (record->hbitmap != nullptr && !DeleteObject(record->hbitmap)) {
-            showLastError(u"DeleteObject");
+            showLastError(TEXT("DeleteObject"));
         }
     }
     delete record;
@@ -160,7 +160,7 @@ void beginPaint() {
     }
     primary->hdc = GetDC(toolkit.window);
     if (primary->hdc == nullptr) {
-        showLastError(u"beginPaint");
+        showLastError(TEXT("beginPaint"));
     }
 }
 
@@ -171,7 +171,7 @@ void endPaint() {
     }
     if (ReleaseDC(toolkit.window, primary->hdc) == 0) {
         primary->hdc = nullptr;
-        showLastError(u"endPaint");
+        showLastError(TEXT("endPaint"));
     }
     primary->hdc = nullptr;
 }

@@ -28,22 +28,22 @@ void dimSnapshot(Surface* snapshot) {
     HBITMAP dib = CreateDIBSection(snapshot->hdc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HDC memory = CreateCompatibleDC(snapshot->hdc);
     if (dib == nullptr || bits == nullptr || memory == nullptr) {
-        showLastError(u"background creation");
+        showLastError(TEXT("background creation"));
     }
     HGDIOBJ previous = SelectObject(memory, dib);
     if (!BitBlt(memory, 0, 0, snapshot->width, snapshot->height, snapshot->hdc, 0, 0, SRCCOPY)) {
-        showLastError(u"background creation");
+        showLastError(TEXT("background creation"));
     }
     BITMAP layout = {};
     GetObjectW(dib, sizeof(layout), &layout);
     dimToGrey(bits, snapshot->width, snapshot->height, layout.bmWidthBytes);
     if (!BitBlt(snapshot->hdc, 0, 0, snapshot->width, snapshot->height, memory, 0, 0, SRCCOPY)) {
-        showLastError(u"background creation");
+        showLastError(TEXT("background creation"));
     }
     SelectObject(memory, previous);
     DeleteDC(memory);
     if (!DeleteObject(dib)) {
-        showLastError(u"Delete BmpTMP");
+        showLastError(TEXT("Delete BmpTMP"));
     }
 }
 
@@ -70,9 +70,9 @@ void DirectDrawWarp::createBackground() {
         dimSnapshot(toolkit.screenCopy);
     }
     frameCount += 1;
-    Blt(toolkit.backBuffer, nullptr, toolkit.screenCopy, nullptr, DDBLT_WAITNOTBUSY, nullptr);
+    Blt(toolkit.backBuffer, nullptr, toolkit.screenCopy, nullptr, waitNotBusy, nullptr);
     Blt(frontSurface, &toolkit.clientRect, toolkit.screenCopy, &toolkit.clientRect,
-        DDBLT_WAITNOTBUSY, nullptr);
+        waitNotBusy, nullptr);
     paintShownSection(frontSurface, 0, 0);
     endPaint();
 }
@@ -92,7 +92,7 @@ int DirectDrawWarp::composeFrame(bool restore) {
         composeFirstFullFrame();
     } else if (restore) {
         RECT& update = toolkit.updateRect;
-        Blt(frontSurface, &update, toolkit.screenCopy, &update, DDBLT_WAITNOTBUSY, nullptr);
+        Blt(frontSurface, &update, toolkit.screenCopy, &update, waitNotBusy, nullptr);
     }
     int result = UpdateFrame();
     endPaint();
@@ -109,11 +109,11 @@ void DirectDrawWarp::composeFadeStep() {
     int height = client.bottom - client.top;
     if (!AlphaBlend(toolkit.backBuffer->hdc, client.left, client.top, width, height,
                     toolkit.screenCopy->hdc, client.left, client.top, width, height, blend)) {
-        showLastError(u"AlphaBlend Prob!");
+        showLastError(TEXT("AlphaBlend Prob!"));
     }
     update = client;
     paintShownSection(toolkit.backBuffer, client.left, client.top);
-    Blt(frontSurface, &update, toolkit.backBuffer, &update, DDBLT_WAITNOTBUSY, nullptr);
+    Blt(frontSurface, &update, toolkit.backBuffer, &update, waitNotBusy, nullptr);
     SetTimer(toolkit.window, startupFrameTimer, startupFramePeriod, nullptr);
 }
 
@@ -123,9 +123,9 @@ void DirectDrawWarp::composeFirstFullFrame() {
     frameCount = 2;
     KillTimer(toolkit.window, startupFrameTimer);
     update = client;
-    Blt(toolkit.backBuffer, &update, toolkit.screenCopy, &update, DDBLT_WAITNOTBUSY, nullptr);
+    Blt(toolkit.backBuffer, &update, toolkit.screenCopy, &update, waitNotBusy, nullptr);
     paintShownSection(toolkit.backBuffer, client.left, client.top);
-    Blt(frontSurface, &update, toolkit.backBuffer, &update, DDBLT_WAITNOTBUSY, nullptr);
+    Blt(frontSurface, &update, toolkit.backBuffer, &update, waitNotBusy, nullptr);
 }
 
 int DirectDrawWarp::UpdateFrame() {
@@ -144,9 +144,9 @@ int DirectDrawWarp::UpdateFrame() {
     }
     RECT& update = toolkit.updateRect;
     update = client;
-    Blt(toolkit.backBuffer, &update, toolkit.screenCopy, &update, DDBLT_WAITNOTBUSY, nullptr);
+    Blt(toolkit.backBuffer, &update, toolkit.screenCopy, &update, waitNotBusy, nullptr);
     section->paint(toolkit.backBuffer, client.left, client.top);
-    Blt(frontSurface, &update, toolkit.backBuffer, &update, DDBLT_WAITNOTBUSY, nullptr);
+    Blt(frontSurface, &update, toolkit.backBuffer, &update, waitNotBusy, nullptr);
     return step;
 }
 

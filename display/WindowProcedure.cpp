@@ -18,8 +18,6 @@
 namespace {
 
 constexpr DWORD fullScreenState = SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON;
-// SetForegroundWindow of a handle with its lowest bit set also brings its owned windows up.
-constexpr UINT_PTR withOwnedWindows = 1;
 
 int touchX(LPARAM lParam) {
     return LOWORD(lParam);
@@ -28,11 +26,23 @@ int touchY(LPARAM lParam) {
     return HIWORD(lParam);
 }
 
+// Windows CE brings the window and the windows it owns to the front when the handle has its
+// lowest bit set; desktop Windows knows no such handle, and brings owned windows up itself.
+void bringToFront(HWND window) {
+#ifdef UNDER_CE
+    constexpr UINT_PTR withOwnedWindows = 1;
+    SetForegroundWindow(
+        reinterpret_cast<HWND>(reinterpret_cast<UINT_PTR>(window) | withOwnedWindows));
+#else
+    SetForegroundWindow(window);
+#endif
+}
+
 void checkInputPanel() {
     SIPINFO info = {};
     info.cbSize = sizeof(info);
     if (!SipGetInfo(&info)) {
-        showError(u"Internal Failure...", u"SipGetInfo(&pSipInfo)", true);
+        showError(TEXT("Internal Failure..."), TEXT("SipGetInfo(&pSipInfo)"), true);
     }
 }
 
@@ -113,8 +123,7 @@ void DirectDrawWarp::onTouch(UINT msg, LPARAM lParam) {
 void DirectDrawWarp::onActivate(WPARAM wParam) {
     HWND window = toolkit.window;
     if (wParam != WA_INACTIVE) {
-        SetForegroundWindow(
-            reinterpret_cast<HWND>(reinterpret_cast<UINT_PTR>(window) | withOwnedWindows));
+        bringToFront(window);
         SHFullScreen(window, fullScreenState);
         SetFocus(window);
     } else if (currentSection >= 0 && toolkit.scrollBar != nullptr) {

@@ -3,6 +3,12 @@
 #include <pm.h>
 #include <windows.h>
 
+#ifndef UNDER_CE
+// Windows CE finds exports by wide name; desktop Windows only by narrow name, so compat/
+// supplies CE's call for a desktop run.
+extern "C" FARPROC WINAPI GetProcAddressW(HMODULE module, LPCWSTR name);
+#endif
+
 namespace {
 
 constexpr WCHAR vendorLibrary[] = TEXT("\\Windows\\HTCUtil.dll");
@@ -17,6 +23,16 @@ using ShellPowerOff = BOOL(WINAPI*)(DWORD action, DWORD reserved);
 // An export taken by ordinal carries no signature; this is the request's.
 ShellPowerOff asShellPowerOff(FARPROC function) {
     return reinterpret_cast<ShellPowerOff>(reinterpret_cast<void (*)()>(function));
+}
+
+// The system's power state, forced. Desktop kernel32's SetSystemPowerState takes other
+// arguments (suspend, force); compat/ answers CE's request under another name.
+void forcePowerState(DWORD state) {
+#ifdef UNDER_CE
+    SetSystemPowerState(nullptr, state, POWER_FORCE);
+#else
+    CeSetSystemPowerState(nullptr, state, POWER_FORCE);
+#endif
 }
 
 // True when the vendor's function was found and called. The library stays loaded.
@@ -41,7 +57,7 @@ void shellTurnOff() {
             asShellPowerOff(function)(shellPowerOffAction, 0);
         }
     }
-    SetSystemPowerState(nullptr, POWER_STATE_OFF, POWER_FORCE);
+    forcePowerState(POWER_STATE_OFF);
 }
 
 } // namespace
@@ -53,9 +69,9 @@ void turnOffDevice() {
 }
 
 void restartDevice() {
-    SetSystemPowerState(nullptr, POWER_STATE_RESET, POWER_FORCE);
+    forcePowerState(POWER_STATE_RESET);
 }
 
 void sleepDevice() {
-    SetSystemPowerState(nullptr, POWER_STATE_IDLE, POWER_FORCE);
+    forcePowerState(POWER_STATE_IDLE);
 }

@@ -11,6 +11,11 @@
 
 #include <algorithm>
 
+#ifndef UNDER_CE
+// A Windows CE call that desktop Windows lacks; compat/ supplies it for a desktop run.
+extern "C" BOOL WINAPI DeleteAndRenameFile(LPCWSTR destination, LPCWSTR source);
+#endif
+
 namespace {
 
 constexpr WCHAR newFileSuffix[] = TEXT(".new");

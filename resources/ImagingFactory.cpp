@@ -1,9 +1,11 @@
+// This unit defines the Imaging component's identifiers for the whole program, so <initguid.h>
+// comes before any header that declares them.
+#include <initguid.h>
+
 #include "resources/ImagingFactory.h"
 
 #include "shell/Errors.h"
 #include "shell/ToolkitState.h"
-
-#include <initguid.h>
 
 #include <imaging.h>
 

@@ -116,6 +116,8 @@ void copyFontsOnce(HKEY key, const WideString& resourceDirectory) {
     }
     for (const FontFile& font : fontFiles) {
         CopyFileW((resourceDirectory + font.source).c_str(), font.target, TRUE);
+        // The system reads the fonts of \windows when it starts; this one serves at once.
+        AddFontResourceW(font.target);
     }
     mark = fontsInstalledMark;
     RegSetValueExW(key, fontsMarkValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&mark),

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds, runs and tests with, when they are missing:
-# scripts/setup.sh [run]. With `run`, only what building wmsim and the package and running
-# them need.
+# scripts/setup.sh [run | windows]. With `run`, only what building wmsim and the package and
+# running them need; with `windows`, also what the desktop-Windows build and its run under Wine
+# take.
 set -euo pipefail
 
 run_packages=(
@@ -15,8 +16,10 @@ test_packages=(
     clang clang-format libclang-rt-14-dev
     imagemagick
 )
+windows_packages=(g++-mingw-w64-x86-64 wine wine64 xvfb xdotool)
 packages=("${run_packages[@]}")
 [ "${1:-}" = run ] || packages+=("${test_packages[@]}")
+[ "${1:-}" = windows ] && packages+=("${windows_packages[@]}")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -44,7 +44,7 @@ void runMessageLoop() {
     MSG msg;
     for (;;) {
         if (GetMessageW(&msg, nullptr, 0, 0) == getMessageFailed) {
-            showError(u"Main function fail...", u"GetMessage", true);
+            showError(TEXT("Main function fail..."), TEXT("GetMessage"), true);
             return;
         }
         if (msg.message == WM_QUIT || (msg.hwnd != nullptr && msg.message == WM_CLOSE)) {

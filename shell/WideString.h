@@ -5,4 +5,4 @@
 
 #include <string>
 
-using WideString = std::u16string;
+using WideString = std::basic_string<WCHAR>;

@@ -5,7 +5,12 @@
 
 #include <windows.h>
 
+// Windows CE hands WinMain the command line as wide text; desktop Windows does so only to wWinMain.
+#ifdef UNDER_CE
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+#else
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+#endif
     auto* application = new PowerScreen(instance);
     runMessageLoop();
     delete application;

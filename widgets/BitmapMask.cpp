@@ -19,7 +19,7 @@ Surface* CreateBitmapMask(Surface* source, COLORREF keyColour) {
     // A colour-to-monochrome copy maps the source DC's background colour to 1, all else to 0.
     SetBkColor(source->hdc, keyColour);
     if (!BitBlt(mask->hdc, 0, 0, source->width, source->height, source->hdc, 0, 0, SRCCOPY)) {
-        showLastError(u"CreateBitmapMask BitBlt");
+        showLastError(TEXT("CreateBitmapMask BitBlt"));
     }
     return mask;
 }

@@ -69,9 +69,9 @@ int Element::tap() {
 
 void Element::add(Element*, int, int, int) {
     MessageBoxW(nullptr,
-                u"You try to add an element to another element witch can not contain other "
-                u"component !",
-                u"Error : Element.add virtual !", MB_ICONWARNING);
+                TEXT("You try to add an element to another element witch can not contain other ")
+                    TEXT("component !"),
+                TEXT("Error : Element.add virtual !"), MB_ICONWARNING);
 }
 
 int Element::step() {

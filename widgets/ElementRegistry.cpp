@@ -24,6 +24,21 @@ void recreateWorkSurface(Surface*& surface, int width, int height) {
     DirectDrawWarp::Blt(surface, nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fill);
 }
 
+// DirectDraw gives the surfaces lost with the change of screen their memory back.
+void restoreAllSurfaces(IDirectDraw* directDraw) {
+#ifdef UNDER_CE
+    directDraw->RestoreAllSurfaces();
+#else
+    // Desktop DirectDraw has the call only from IDirectDraw7 on.
+    IDirectDraw7* directDraw7 = nullptr;
+    if (SUCCEEDED(
+            directDraw->QueryInterface(IID_IDirectDraw7, reinterpret_cast<void**>(&directDraw7)))) {
+        directDraw7->RestoreAllSurfaces();
+        directDraw7->Release();
+    }
+#endif
+}
+
 // The next Section::loadSurf makes the overlay again at the new size.
 void releaseScrollBar() {
     Surface* scrollBar = toolkit.scrollBar;
@@ -37,7 +52,7 @@ void releaseScrollBar() {
         scrollBar->ddSurface->Release();
     } else if (scrollBar->hdc != nullptr) {
         if (!DeleteDC(scrollBar->hdc) || !DeleteObject(scrollBar->hbitmap)) {
-            showLastError(u"DeleteObject");
+            showLastError(TEXT("DeleteObject"));
         }
     }
     delete scrollBar;
@@ -66,7 +81,7 @@ void reloadSurfaces() {
     }
     releaseScrollBar();
     if (toolkit.directDrawWarp != nullptr && toolkit.directDrawWarp->lpDD != nullptr) {
-        toolkit.directDrawWarp->lpDD->RestoreAllSurfaces();
+        restoreAllSurfaces(toolkit.directDrawWarp->lpDD);
     }
     toolkit.updateRect = toolkit.clientRect;
     for (size_t i = 0; i < toolkit.elements.size(); ++i) {

@@ -25,7 +25,7 @@ MyItem::MyItem(int id, int x, int y, int style, WideString caption)
     state = offState;
     MyItem::loadSurf();
     if (!isItemStyle(style)) {
-        showError(u"Can't create this Item.", u"Wrong parameter", true);
+        showError(TEXT("Can't create this Item."), TEXT("Wrong parameter"), true);
         return;
     }
     ItemStrip strip = itemStrip(style, false);
@@ -121,7 +121,7 @@ void MyItem::paintFrame(Surface* target, POINT origin) {
                   height() - (whole.bottom - screenRect.bottom)};
     if (screenRect.right > screenRect.left && screenRect.bottom > screenRect.top) {
         checkResult(DirectDrawWarp::Blt(target, &screenRect, strip.image, &sourceRect, 0, nullptr),
-                    u"MyItem Blt(mySurface);");
+                    TEXT("MyItem Blt(mySurface);"));
     }
 }
 

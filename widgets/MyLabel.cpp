@@ -16,6 +16,9 @@ constexpr int minimumSurfaceSide = 16;
 constexpr int hitSlopX = 5;
 constexpr int hitSlopAbove = 10;
 constexpr LONG tallestLabelInScreens = 4;
+// GDI reads a COLORREF's high byte (on desktop Windows a palette index, or an invalid colour that
+// draws black); a label's colour is its low three bytes.
+constexpr COLORREF rgbPart = 0x00FFFFFF;
 
 enum ClickState { normalState = 0, pressedState = 1, disabledState = 2, tappedState = 3 };
 
@@ -135,12 +138,12 @@ void MyLabel::paintColored(Surface* target, int x, int y, COLORREF newColor, COL
     }
     if (newColor == previousColor) {
         checkResult(maskBlt(target, &screenRect, textSurface, mask, &visibleRect),
-                    u"MyLabel Blt(previousColor);");
+                    TEXT("MyLabel Blt(previousColor);"));
         return;
     }
     render(newColor, background);
     checkResult(maskBlt(target, &screenRect, textSurface, mask, &visibleRect),
-                u"MyLabel Blt(newColor);");
+                TEXT("MyLabel Blt(newColor);"));
 }
 
 // Clips screenRect to updateRect and finds the matching part of the text surface; false when
@@ -185,7 +188,7 @@ void MyLabel::render(COLORREF newColor, COLORREF background) {
     DirectDrawWarp::Blt(textSurface, nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fill);
     HDC hdc = textSurface->hdc;
     HGDIOBJ previousFont = SelectObject(hdc, font);
-    SetTextColor(hdc, newColor);
+    SetTextColor(hdc, newColor & rgbPart);
     SetBkMode(hdc, TRANSPARENT);
     RECT area = textRect;
     DrawTextW(hdc, text.c_str(), -1, &area, DT_WORDBREAK);

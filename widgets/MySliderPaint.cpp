@@ -37,7 +37,7 @@ LONG copyLeftPiece(LONG sourceLeft, LONG sourceRight, const RECT& visible, LONG 
         copy.sourceRight -= copy.destRight - visible.right;
         copy.destRight = visible.right;
     }
-    copyColumns(copy, top, bottom, visible, u"MySlider Blt(input [);");
+    copyColumns(copy, top, bottom, visible, TEXT("MySlider Blt(input [);"));
     return copy.destRight;
 }
 
@@ -60,7 +60,7 @@ void MySlider::paint(Surface* target, int x, int y) {
     paintKnob(onScreen);
     if (visible.right - visible.left > 0 && visible.bottom != visible.top) {
         checkResult(DirectDrawWarp::Blt(target, &visible, toolkit.backBuffer, &visible, 0, nullptr),
-                    u"MySlider Blt(backBuffer);");
+                    TEXT("MySlider Blt(backBuffer);"));
     }
     screenRect.left = onScreen.left;
     screenRect.top = onScreen.top;
@@ -105,13 +105,13 @@ void MySlider::paintEmptyTrack(const RECT& onScreen, const RECT& visible) {
         LONG shown = visibleRight - (width() - capWidth);
         ColumnCopy cap = {frameRight - capWidth, frameRight - capWidth + shown,
                           onScreen.right - capWidth, visible.right};
-        copyColumns(cap, visibleTop, visibleBottom, visible, u"MySlider Blt(input ]);");
+        copyColumns(cap, visibleTop, visibleBottom, visible, TEXT("MySlider Blt(input ]);"));
         middleRight = onScreen.right - capWidth;
     }
     if (middleLeft < middleRight && frameWidth > capWidth) {
         ColumnCopy middle = {frameRight - capWidth, frameRight - capWidth + 1, middleLeft,
                              middleRight};
-        copyColumns(middle, visibleTop, visibleBottom, visible, u"MySlider Blt(input mdl);");
+        copyColumns(middle, visibleTop, visibleBottom, visible, TEXT("MySlider Blt(input mdl);"));
     }
 }
 
@@ -133,7 +133,7 @@ void MySlider::paintFilledTrack(const RECT& onScreen, const RECT& visible) {
     if (middleLeft < middleRight) {
         LONG column = (state + 2) * frameWidth - capWidth;
         ColumnCopy middle = {column, column + 1, middleLeft, middleRight};
-        copyColumns(middle, visibleTop, visibleBottom, visible, u"MySlider Blt(input mdl);");
+        copyColumns(middle, visibleTop, visibleBottom, visible, TEXT("MySlider Blt(input mdl);"));
     }
 }
 

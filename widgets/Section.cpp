@@ -14,7 +14,7 @@ namespace {
 constexpr int titlePointSize = 12;
 constexpr int pointsPerInch = 72;
 constexpr LONG titleWeight = 300;
-constexpr char16_t titleFace[] = u"HelveticaNeue LT 35 Thin.ttf";
+constexpr WCHAR titleFace[] = TEXT("HelveticaNeue LT 35 Thin.ttf");
 constexpr COLORREF titleColor = RGB(32, 32, 32);
 // No real scroll offset equals it, so the first paint lays the scroll bar out.
 constexpr int scrollBarNotLaidOut = 100;
@@ -43,7 +43,7 @@ void createScrollBar(int screenHeight) {
     DDBLTFX fill = {};
     fill.dwSize = sizeof(fill);
     fill.dwFillColor = scrollBarGrey;
-    bar->ddSurface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAITNOTBUSY, &fill);
+    bar->ddSurface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | waitNotBusy, &fill);
     toolkit.scrollBar = bar;
     toolkit.scrollBarShown = true;
 }
@@ -101,7 +101,7 @@ void Section::createTitleFont() {
     font.lfWeight = titleWeight;
     font.lfQuality = ANTIALIASED_QUALITY;
     font.lfCharSet = DEFAULT_CHARSET;
-    std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), u'\0');
+    std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), TEXT('\0'));
     std::copy_n(titleFace, std::min<size_t>(std::size(titleFace), LF_FACESIZE - 1),
                 font.lfFaceName);
     toolkit.titleFont = CreateFontIndirectW(&font);

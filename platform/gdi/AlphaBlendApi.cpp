@@ -5,6 +5,8 @@
 #include "Geometry.h"
 #include "Raster.h"
 
+#include "platform/kernel/Trace.h"
+
 #include <windows.h>
 
 using namespace wince::gdi;
@@ -39,6 +41,10 @@ struct BlendOperands {
 // part of its own surface. False, with the error set, when the blend cannot be done.
 bool prepare(HDC target, HDC source, const RECT& targetRect, const RECT& sourceRect,
              const BLENDFUNCTION& blend, BlendOperands& operands) {
+    // Without a source there is nothing to blend; the platform sets no error for it.
+    if (!source) {
+        return false;
+    }
     DeviceContext* targetDC = findDC(target);
     DeviceContext* sourceDC = targetDC ? findDC(source) : nullptr;
     if (!sourceDC) {
@@ -79,12 +85,8 @@ void blendOnto(const BlendOperands& operands, const RECT& clip, raster::Blend ho
     raster::alphaBlendScaled(operands.target.buffer, targetRect, clip, from, sourceRect, how);
 }
 
-} // namespace
-
-extern "C" {
-
-BOOL WINAPI AlphaBlend(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
-                       int sourceY, int sourceWidth, int sourceHeight, BLENDFUNCTION blend) {
+BOOL alphaBlend(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
+                int sourceY, int sourceWidth, int sourceHeight, BLENDFUNCTION blend) {
     BlendOperands operands;
     if (!prepare(target, source, {x, y, x + width, y + height},
                  {sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight}, blend,
@@ -97,6 +99,19 @@ BOOL WINAPI AlphaBlend(HDC target, int x, int y, int width, int height, HDC sour
     }
     blendOnto(operands, clip, {blend.SourceConstantAlpha, bool(blend.AlphaFormat & AC_SRC_ALPHA)});
     return TRUE;
+}
+
+} // namespace
+
+extern "C" {
+
+BOOL WINAPI AlphaBlend(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
+                       int sourceY, int sourceWidth, int sourceHeight, BLENDFUNCTION blend) {
+    return wince::trace::traced(wince::trace::Channel::gdi, __func__,
+                                alphaBlend(target, x, y, width, height, source, sourceX, sourceY,
+                                           sourceWidth, sourceHeight, blend),
+                                target, x, y, width, height, source, sourceX, sourceY, sourceWidth,
+                                sourceHeight, blend);
 }
 
 } // extern "C"

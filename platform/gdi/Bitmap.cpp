@@ -7,11 +7,22 @@ namespace wince::gdi {
 int bitsPerPixel(PixelFormat format) {
     switch (format) {
     case PixelFormat::Mono:
+    case PixelFormat::Indexed1:
         return 1;
+    case PixelFormat::Indexed2:
+        return 2;
+    case PixelFormat::Indexed4:
+        return 4;
+    case PixelFormat::Indexed8:
+        return 8;
     case PixelFormat::Rgb555:
     case PixelFormat::Rgb565:
+    case PixelFormat::Masks16:
         return 16;
+    case PixelFormat::Bgr24:
+        return 24;
     case PixelFormat::Argb32:
+    case PixelFormat::Masks32:
         return 32;
     }
     return 0;
@@ -23,8 +34,8 @@ bool validBitmapSize(int width, int height) {
 }
 
 Bitmap::Bitmap(int width, int height, PixelFormat format, bool section, bool topDown,
-               Contents contents)
-    : GdiObject(OBJ_BITMAP), section_(section) {
+               Contents contents, const ColorLayout& layout)
+    : GdiObject(OBJ_BITMAP), layout_(layout), section_(section) {
     ptrdiff_t stride = paddedStride(width, bitsPerPixel(format));
     // The size was checked against the limits, so the product does not overflow.
     memory_ = static_cast<uint8_t*>(contents == Contents::Zeroed
@@ -36,6 +47,7 @@ Bitmap::Bitmap(int width, int height, PixelFormat format, bool section, bool top
     pixels_.width = width;
     pixels_.height = height;
     pixels_.format = format;
+    pixels_.layout = isDirect(format) ? nullptr : &layout_;
     if (topDown) {
         pixels_.bits = memory_;
         pixels_.stride = stride;
@@ -49,22 +61,23 @@ Bitmap::~Bitmap() {
     free(memory_);
 }
 
-std::unique_ptr<Bitmap> Bitmap::create(int width, int height, PixelFormat format,
-                                       Contents contents) {
-    if (!validBitmapSize(width, height)) {
-        return nullptr;
-    }
-    std::unique_ptr<Bitmap> bitmap(new Bitmap(width, height, format, false, true, contents));
-    return bitmap->memory_ ? std::move(bitmap) : nullptr;
-}
-
-std::unique_ptr<Bitmap> Bitmap::createSection(int width, int height, PixelFormat format,
-                                              bool topDown) {
+std::unique_ptr<Bitmap> Bitmap::create(int width, int height, PixelFormat format, Contents contents,
+                                       const ColorLayout& layout) {
     if (!validBitmapSize(width, height)) {
         return nullptr;
     }
     std::unique_ptr<Bitmap> bitmap(
-        new Bitmap(width, height, format, true, topDown, Contents::Zeroed));
+        new Bitmap(width, height, format, false, true, contents, layout));
+    return bitmap->memory_ ? std::move(bitmap) : nullptr;
+}
+
+std::unique_ptr<Bitmap> Bitmap::createSection(int width, int height, PixelFormat format,
+                                              bool topDown, const ColorLayout& layout) {
+    if (!validBitmapSize(width, height)) {
+        return nullptr;
+    }
+    std::unique_ptr<Bitmap> bitmap(
+        new Bitmap(width, height, format, true, topDown, Contents::Zeroed, layout));
     return bitmap->memory_ ? std::move(bitmap) : nullptr;
 }
 

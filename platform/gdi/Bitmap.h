@@ -20,14 +20,19 @@ public:
     enum class Contents { Zeroed, ToBeOverwritten };
 
     // A bitmap, or null when the size is out of range or memory is short.
+    // Formats that are not direct take their colour table or masks from `layout`.
     static std::unique_ptr<Bitmap> create(int width, int height, PixelFormat format,
-                                          Contents contents = Contents::Zeroed);
+                                          Contents contents = Contents::Zeroed,
+                                          const ColorLayout& layout = {});
     // A DIB section: rows padded to 4 bytes, bottom-up unless topDown.
     static std::unique_ptr<Bitmap> createSection(int width, int height, PixelFormat format,
-                                                 bool topDown);
+                                                 bool topDown, const ColorLayout& layout = {});
     ~Bitmap() override;
 
     const PixelBuffer& pixels() const { return pixels_; }
+    const ColorLayout& layout() const { return layout_; }
+    // The colour table of an indexed DIB section, which SetDIBColorTable changes.
+    std::vector<COLORREF>& colorTable() { return layout_.colors; }
     PixelFormat format() const { return pixels_.format; }
     int width() const { return pixels_.width; }
     int height() const { return pixels_.height; }
@@ -42,8 +47,9 @@ public:
     void setSelectedInto(HDC hdc) { selectedInto_ = hdc; }
 
 private:
-    Bitmap(int width, int height, PixelFormat format, bool section, bool topDown,
-           Contents contents);
+    Bitmap(int width, int height, PixelFormat format, bool section, bool topDown, Contents contents,
+           const ColorLayout& layout);
+    ColorLayout layout_;
     PixelBuffer pixels_;
     uint8_t* memory_ = nullptr;
     bool section_;

@@ -1,6 +1,8 @@
 // Bitmaps: compatible, device-dependent from given bits, and DIB sections.
 #include "Bitmap.h"
 #include "DeviceContext.h"
+#include "DibInfo.h"
+#include "platform/kernel/Trace.h"
 
 #include <windows.h>
 
@@ -8,22 +10,10 @@
 #include <optional>
 
 using namespace wince::gdi;
+using wince::trace::Channel;
+using wince::trace::traced;
 
 namespace {
-
-constexpr DWORD infoHeaderSize = sizeof(BITMAPINFOHEADER);
-
-// Channel masks of BI_BITFIELDS, red first.
-struct Masks {
-    DWORD red, green, blue;
-};
-constexpr Masks masks565{0xF800, 0x07E0, 0x001F};
-constexpr Masks masks555{0x7C00, 0x03E0, 0x001F};
-constexpr Masks masks888{0x00FF0000, 0x0000FF00, 0x000000FF};
-
-bool operator==(const Masks& a, const Masks& b) {
-    return a.red == b.red && a.green == b.green && a.blue == b.blue;
-}
 
 HBITMAP publish(std::unique_ptr<Bitmap> bitmap) {
     if (!bitmap) {
@@ -50,12 +40,22 @@ std::optional<HBITMAP> refuseSize(int width, int height) {
     return std::nullopt;
 }
 
+// Device-dependent bitmaps of every depth Windows CE has: 1 bit is monochrome, 16 bits 5-6-5,
+// the palette depths take the default colour tables.
 std::optional<PixelFormat> formatOfDepth(UINT bitsPerPixel) {
     switch (bitsPerPixel) {
     case 1:
         return PixelFormat::Mono;
+    case 2:
+        return PixelFormat::Indexed2;
+    case 4:
+        return PixelFormat::Indexed4;
+    case 8:
+        return PixelFormat::Indexed8;
     case 16:
         return PixelFormat::Rgb565;
+    case 24:
+        return PixelFormat::Bgr24;
     case 32:
         return PixelFormat::Argb32;
     default:
@@ -77,26 +77,64 @@ void copyRows(const Bitmap& bitmap, const void* bits) {
     }
 }
 
-std::optional<PixelFormat> sectionFormat(const BITMAPINFO& info) {
-    const BITMAPINFOHEADER& header = info.bmiHeader;
-    Masks masks{};
-    if (header.biCompression == BI_BITFIELDS) {
-        // The masks follow the basic header; larger headers keep them at the same offset.
-        std::memcpy(&masks, reinterpret_cast<const uint8_t*>(&info) + infoHeaderSize, sizeof masks);
-    } else if (header.biCompression != BI_RGB) {
-        return std::nullopt;
+HBITMAP createCompatibleBitmap(HDC hdc, int width, int height) {
+    DeviceContext* dc = nullptr;
+    if (hdc && !(dc = findDC(hdc))) {
+        return nullptr;
     }
-    bool plain = header.biCompression == BI_RGB;
-    if (header.biBitCount == 16 && (plain || masks == masks555)) {
-        return PixelFormat::Rgb555;
+    if (auto refused = refuseSize(width, height)) {
+        return *refused;
     }
-    if (header.biBitCount == 16 && masks == masks565) {
-        return PixelFormat::Rgb565;
+    Bitmap* selected = dc ? dc->bitmap() : nullptr;
+    if (!selected) {
+        return publish(Bitmap::create(width, height, PixelFormat::Rgb565));
     }
-    if (header.biBitCount == 32 && (plain || masks == masks888)) {
-        return PixelFormat::Argb32;
+    return publish(Bitmap::create(width, height, selected->format(), Bitmap::Contents::Zeroed,
+                                  selected->layout()));
+}
+
+HBITMAP createBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
+    std::optional<PixelFormat> format = formatOfDepth(bitsPerPixel);
+    if (planes != 1 || !format) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
     }
-    return std::nullopt;
+    if (auto refused = refuseSize(width, height)) {
+        return *refused;
+    }
+    ColorLayout layout;
+    layout.colors = defaultColorTable(int(bitsPerPixel));
+    auto contents = bits ? Bitmap::Contents::ToBeOverwritten : Bitmap::Contents::Zeroed;
+    std::unique_ptr<Bitmap> bitmap = Bitmap::create(width, height, *format, contents, layout);
+    if (bitmap && bits) {
+        copyRows(*bitmap, bits);
+    }
+    return publish(std::move(bitmap));
+}
+
+HBITMAP createDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                         DWORD offset) {
+    if (bits) {
+        *bits = nullptr;
+    }
+    DibDescription dib;
+    // File mappings do not exist on this device, so a section handle cannot be honoured.
+    if (describeDib(info, usage, dib) != ERROR_SUCCESS || section) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    (void)hdc;
+    (void)offset;
+    if (!validBitmapSize(dib.width, int(std::min(dib.rows, 1LL << 30)))) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    std::unique_ptr<Bitmap> bitmap =
+        Bitmap::createSection(dib.width, int(dib.rows), dib.format, dib.topDown, dib.layout);
+    if (bitmap && bits) {
+        *bits = bitmap->memory();
+    }
+    return publish(std::move(bitmap));
 }
 
 } // namespace
@@ -106,63 +144,20 @@ extern "C" {
 // The new bitmap has the format of the one selected in the DC; the screen's is 5-6-5. Without
 // a DC, the screen is meant.
 HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int width, int height) {
-    DeviceContext* dc = nullptr;
-    if (hdc && !(dc = findDC(hdc))) {
-        return nullptr;
-    }
-    if (auto refused = refuseSize(width, height)) {
-        return *refused;
-    }
-    PixelFormat format = dc ? dc->format() : PixelFormat::Rgb565;
-    return publish(Bitmap::create(width, height, format));
+    return traced(Channel::gdi, __func__, createCompatibleBitmap(hdc, width, height), hdc, width,
+                  height);
 }
 
 HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel,
                             const void* bits) {
-    std::optional<PixelFormat> format = formatOfDepth(bitsPerPixel);
-    if (planes != 1 || !format) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    if (auto refused = refuseSize(width, height)) {
-        return *refused;
-    }
-    auto contents = bits ? Bitmap::Contents::ToBeOverwritten : Bitmap::Contents::Zeroed;
-    std::unique_ptr<Bitmap> bitmap = Bitmap::create(width, height, *format, contents);
-    if (bitmap && bits) {
-        copyRows(*bitmap, bits);
-    }
-    return publish(std::move(bitmap));
+    return traced(Channel::gdi, __func__, createBitmap(width, height, planes, bitsPerPixel, bits),
+                  width, height, planes, bitsPerPixel, bits);
 }
 
-HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits,
-                                HANDLE section, DWORD) {
-    if (bits) {
-        *bits = nullptr;
-    }
-    std::optional<PixelFormat> format;
-    if (info && info->bmiHeader.biSize >= infoHeaderSize) {
-        format = sectionFormat(*info);
-    }
-    // File mappings do not exist on this device, so a section handle cannot be honoured.
-    if (!format || section || info->bmiHeader.biPlanes != 1 || info->bmiHeader.biWidth <= 0 ||
-        info->bmiHeader.biHeight == 0 || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    LONG height = info->bmiHeader.biHeight;
-    bool topDown = height < 0;
-    long long rows = topDown ? -(long long)height : height;
-    if (!validBitmapSize(info->bmiHeader.biWidth, int(std::min(rows, 1LL << 30)))) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
-    std::unique_ptr<Bitmap> bitmap =
-        Bitmap::createSection(info->bmiHeader.biWidth, int(rows), *format, topDown);
-    if (bitmap && bits) {
-        *bits = bitmap->memory();
-    }
-    return publish(std::move(bitmap));
+HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits,
+                                HANDLE section, DWORD offset) {
+    return traced(Channel::gdi, __func__, createDIBSection(hdc, info, usage, bits, section, offset),
+                  hdc, info, usage, bits, section, offset);
 }
 
 } // extern "C"

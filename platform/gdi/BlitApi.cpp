@@ -5,10 +5,14 @@
 #include "Brush.h"
 #include "Geometry.h"
 #include "Raster.h"
+#include "Stretch.h"
+#include "platform/kernel/Trace.h"
 
 #include <windows.h>
 
 using namespace wince::gdi;
+using wince::trace::Channel;
+using wince::trace::traced;
 
 namespace {
 
@@ -42,6 +46,31 @@ bool findOperands(HDC target, HDC source, bool needsSource, Operands& operands) 
     return true;
 }
 
+} // namespace
+
+namespace wince::gdi {
+
+// A transfer between the extents as given, which may be negative: each rectangle runs from the
+// origin by the extent, and a side whose source and target extents differ in sign is mirrored.
+Stretch stretchOf(int x, int y, int width, int height, int sourceX, int sourceY, int sourceWidth,
+                  int sourceHeight) {
+    auto span = [](int start, int length) {
+        return length < 0 ? std::pair{start + length, start} : std::pair{start, start + length};
+    };
+    auto [left, right] = span(x, width);
+    auto [top, bottom] = span(y, height);
+    auto [sourceLeft, sourceRight] = span(sourceX, sourceWidth);
+    auto [sourceTop, sourceBottom] = span(sourceY, sourceHeight);
+    return {{left, top, right, bottom},
+            {sourceLeft, sourceTop, sourceRight, sourceBottom},
+            (width < 0) != (sourceWidth < 0),
+            (height < 0) != (sourceHeight < 0)};
+}
+
+} // namespace wince::gdi
+
+namespace {
+
 bool refuseNegative(int width, int height) {
     if (width < 0 || height < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -66,15 +95,15 @@ std::optional<uint32_t> patternOf(const DeviceContext& dc, HGDIOBJ brushHandle) 
     if (!brush || brush->hollow()) {
         return std::nullopt;
     }
-    return raster::pixelOf(dc.format(), brush->color());
+    auto pixels = dc.target();
+    return pixels ? raster::pixelOf(pixels->buffer, brush->color()) : 0;
 }
 
 // The source pixels of a transfer in the target's format, so that a raster operation can
 // combine them bit by bit with the target.
 raster::OwnedBuffer stageSource(const Operands& operands, const Transfer& transfer) {
     const RECT& rect = transfer.target;
-    raster::OwnedBuffer staged(rectWidth(rect), rectHeight(rect),
-                               operands.targetPixels.buffer.format);
+    raster::OwnedBuffer staged(rectWidth(rect), rectHeight(rect), operands.targetPixels.buffer);
     raster::copy(staged.view(), staged.view().bounds(), operands.sourcePixels.buffer,
                  transfer.source, monoRule(operands));
     return staged;
@@ -92,7 +121,7 @@ RopSource ropSource(const Operands& operands, const Transfer& transfer) {
     const PixelBuffer& target = operands.targetPixels.buffer;
     const PixelBuffer& source = operands.sourcePixels.buffer;
     RopSource result;
-    if (source.format == target.format && source.bits != target.bits) {
+    if (sameEncoding(source, target) && source.bits != target.bits) {
         result.pixels = source;
         result.origin = transfer.source;
     } else {
@@ -146,8 +175,7 @@ bool stretchWithRop(const Operands& operands, const ScaledTransfer& transfer, ui
     }
     // Other operations combine with the source as it lands, scaled, in the target's format.
     const RECT& clip = transfer.clip;
-    raster::OwnedBuffer staged(rectWidth(clip), rectHeight(clip),
-                               operands.targetPixels.buffer.format);
+    raster::OwnedBuffer staged(rectWidth(clip), rectHeight(clip), operands.targetPixels.buffer);
     raster::stretch(staged.view(), offset(transfer.target, -clip.left, -clip.top),
                     staged.view().bounds(), operands.sourcePixels.buffer, transfer.source, rule);
     Operands staging = operands;
@@ -156,51 +184,82 @@ bool stretchWithRop(const Operands& operands, const ScaledTransfer& transfer, ui
     return runRop3(staging, {clip, {0, 0}}, rop);
 }
 
-// A mask must be monochrome and cover the whole rectangle.
+// A mirrored stretch is an unmirrored one onto a mirrored copy of the target's pixels, which
+// then go back mirrored again: the raster operation, the clipping and the pixels that no source
+// feeds all behave as in a plain stretch.
+bool stretchMirrored(const Operands& operands, const Stretch& stretch, uint8_t rop) {
+    const DrawTarget& target = operands.targetPixels;
+    RECT whole = target.toBuffer(stretch.target);
+    RECT clip = intersection(whole, target.clip);
+    if (isEmpty(clip)) {
+        return true;
+    }
+    // Staged pixel u of the clip stands for the unmirrored transfer's pixel that lands on it.
+    RECT flipped{stretch.mirrorX ? whole.left + whole.right - clip.right : clip.left,
+                 stretch.mirrorY ? whole.top + whole.bottom - clip.bottom : clip.top, 0, 0};
+    raster::OwnedBuffer staged(rectWidth(clip), rectHeight(clip), target.buffer);
+    raster::copyMirrored(staged.view(), target.buffer, clip, stretch.mirrorX, stretch.mirrorY);
+    Operands staging = operands;
+    staging.targetPixels = {staged.view(),
+                            {target.origin.x - flipped.left, target.origin.y - flipped.top},
+                            staged.view().bounds()};
+    ScaledTransfer transfer =
+        clipScaled(staging.targetPixels, stretch.target, operands.sourcePixels, stretch.source);
+    if (!isEmpty(transfer.clip)) {
+        stretchWithRop(staging, transfer, rop);
+    }
+    raster::OwnedBuffer result(rectWidth(clip), rectHeight(clip), target.buffer);
+    raster::copyMirrored(result.view(), staged.view(), staged.view().bounds(), stretch.mirrorX,
+                         stretch.mirrorY);
+    raster::copy(target.buffer, clip, result.view(), {0, 0}, {});
+    return true;
+}
+
+bool stretchOperands(const Operands& operands, const Stretch& stretch, uint8_t rop) {
+    if (isEmpty(stretch.target)) {
+        return true;
+    }
+    if (isEmpty(stretch.source)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    if (stretch.mirrorX || stretch.mirrorY) {
+        return stretchMirrored(operands, stretch, rop);
+    }
+    ScaledTransfer transfer =
+        clipScaled(operands.targetPixels, stretch.target, operands.sourcePixels, stretch.source);
+    return isEmpty(transfer.clip) || stretchWithRop(operands, transfer, rop);
+}
+
+// A mask must be monochrome (a bitmap of one bit per pixel) and cover the whole rectangle.
 Bitmap* findMask(HBITMAP mask, const RECT& maskRect) {
     Bitmap* bitmap = findAs<Bitmap>(mask);
     if (bitmap &&
-        (bitmap->format() != PixelFormat::Mono || !contains(bitmap->pixels().bounds(), maskRect))) {
+        (bitsPerPixel(bitmap->format()) != 1 || !contains(bitmap->pixels().bounds(), maskRect))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
     return bitmap;
 }
 
-} // namespace
-
-extern "C" {
-
-BOOL WINAPI BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
-                   int sourceY, DWORD rop) {
-    return bitBlt(target, x, y, width, height, source, sourceX, sourceY, ropIndex(rop));
-}
-
-BOOL WINAPI StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
-                       int sourceY, int sourceWidth, int sourceHeight, DWORD rop) {
+// Negative extents mirror, as Windows CE documents it for StretchBlt (and as the desktop does).
+BOOL stretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
+                int sourceY, int sourceWidth, int sourceHeight, DWORD rop) {
     uint8_t index = ropIndex(rop);
+    Stretch stretch = stretchOf(x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight);
     if (!raster::ropUsesSource(index)) {
-        return bitBlt(target, x, y, width, height, nullptr, 0, 0, index);
+        const RECT& area = stretch.target;
+        return bitBlt(target, area.left, area.top, rectWidth(area), rectHeight(area), nullptr, 0, 0,
+                      index);
     }
     Operands operands;
-    if (!findOperands(target, source, true, operands) || refuseNegative(width, height) ||
-        refuseNegative(sourceWidth, sourceHeight)) {
+    if (!findOperands(target, source, true, operands)) {
         return FALSE;
     }
-    if (width == 0 || height == 0) {
-        return TRUE;
-    }
-    if (sourceWidth == 0 || sourceHeight == 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    ScaledTransfer transfer =
-        clipScaled(operands.targetPixels, {x, y, x + width, y + height}, operands.sourcePixels,
-                   {sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight});
-    return isEmpty(transfer.clip) || stretchWithRop(operands, transfer, index);
+    return stretchOperands(operands, stretch, index);
 }
 
-BOOL WINAPI PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
+BOOL patBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     if (raster::ropUsesSource(ropIndex(rop))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -210,8 +269,8 @@ BOOL WINAPI PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
 
 // Where the mask bit is 1 the foreground operation (bits 16-23) applies, where it is 0 the
 // background one (bits 24-31).
-BOOL WINAPI MaskBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
-                    int sourceY, HBITMAP mask, int maskX, int maskY, DWORD rop4) {
+BOOL maskBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+             HBITMAP mask, int maskX, int maskY, DWORD rop4) {
     uint8_t foreground = ropIndex(rop4), background = uint8_t(rop4 >> 24);
     if (!mask) {
         return bitBlt(target, x, y, width, height, source, sourceX, sourceY, foreground);
@@ -232,18 +291,21 @@ BOOL WINAPI MaskBlt(HDC target, int x, int y, int width, int height, HDC source,
     RECT whole = operands.targetPixels.toBuffer({x, y, x + width, y + height});
     POINT maskOrigin{maskX + transfer.target.left - whole.left,
                      maskY + transfer.target.top - whole.top};
-    auto pattern = patternOf(*operands.target, operands.target->selected(OBJ_BRUSH));
+    uint32_t pattern = 0;
+    if (raster::ropUsesPattern(foreground) || raster::ropUsesPattern(background)) {
+        pattern = patternOf(*operands.target, operands.target->selected(OBJ_BRUSH)).value_or(0);
+    }
     RopSource from;
     if (needsSource) {
         from = ropSource(operands, transfer);
     }
     raster::rop4(operands.targetPixels.buffer, transfer.target,
                  needsSource ? &from.pixels : nullptr, from.origin, maskBitmap->pixels(),
-                 maskOrigin, pattern.value_or(0), foreground, background);
+                 maskOrigin, pattern, foreground, background);
     return TRUE;
 }
 
-int WINAPI FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+int fillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     DeviceContext* dc = findDC(hdc);
     if (!dc || !findAs<Brush>(brush)) {
         return 0;
@@ -264,7 +326,7 @@ int WINAPI FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     return 1;
 }
 
-COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
+COLORREF getPixel(HDC hdc, int x, int y) {
     DeviceContext* dc = findDC(hdc);
     auto pixels = dc ? dc->target() : std::nullopt;
     if (!pixels) {
@@ -274,12 +336,12 @@ COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
     if (!contains(pixels->clip, point)) {
         return CLR_INVALID;
     }
-    return raster::colorOf(pixels->buffer.format,
+    return raster::colorOf(pixels->buffer,
                            raster::readPixel(pixels->buffer, point.left, point.top));
 }
 
 // Returns the colour the pixel was actually given, or -1 outside the DC.
-COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
+COLORREF setPixel(HDC hdc, int x, int y, COLORREF color) {
     DeviceContext* dc = findDC(hdc);
     auto pixels = dc ? dc->target() : std::nullopt;
     if (!pixels) {
@@ -289,9 +351,74 @@ COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
     if (!contains(pixels->clip, point)) {
         return CLR_INVALID;
     }
-    uint32_t pixel = raster::pixelOf(pixels->buffer.format, color);
+    uint32_t pixel = raster::pixelOf(pixels->buffer, color);
     raster::writePixel(pixels->buffer, point.left, point.top, pixel);
-    return raster::colorOf(pixels->buffer.format, pixel);
+    return raster::colorOf(pixels->buffer, pixel);
+}
+
+} // namespace
+
+namespace wince::gdi {
+
+BOOL stretchFromPixels(HDC target, const Stretch& stretch, const PixelBuffer& source, DWORD rop) {
+    Operands operands;
+    uint8_t index = ropIndex(rop);
+    if (!findOperands(target, nullptr, false, operands)) {
+        return FALSE;
+    }
+    operands.sourcePixels = {source, {0, 0}, source.bounds()};
+    if (!raster::ropUsesSource(index)) {
+        const RECT& area = stretch.target;
+        return bitBlt(target, area.left, area.top, rectWidth(area), rectHeight(area), nullptr, 0, 0,
+                      index);
+    }
+    return stretchOperands(operands, stretch, index);
+}
+
+} // namespace wince::gdi
+
+extern "C" {
+
+BOOL WINAPI BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
+                   int sourceY, DWORD rop) {
+    return traced(
+        Channel::gdi, __func__,
+        BOOL(bitBlt(target, x, y, width, height, source, sourceX, sourceY, ropIndex(rop))), target,
+        x, y, width, height, source, sourceX, sourceY, rop);
+}
+
+BOOL WINAPI StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
+                       int sourceY, int sourceWidth, int sourceHeight, DWORD rop) {
+    return traced(Channel::gdi, __func__,
+                  stretchBlt(target, x, y, width, height, source, sourceX, sourceY, sourceWidth,
+                             sourceHeight, rop),
+                  target, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight,
+                  rop);
+}
+
+BOOL WINAPI PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
+    return traced(Channel::gdi, __func__, patBlt(hdc, x, y, width, height, rop), hdc, x, y, width,
+                  height, rop);
+}
+
+BOOL WINAPI MaskBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
+                    int sourceY, HBITMAP mask, int maskX, int maskY, DWORD rop4) {
+    return traced(
+        Channel::gdi, __func__,
+        maskBlt(target, x, y, width, height, source, sourceX, sourceY, mask, maskX, maskY, rop4),
+        target, x, y, width, height, source, sourceX, sourceY, mask, maskX, maskY, rop4);
+}
+
+int WINAPI FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+    return traced(Channel::gdi, __func__, fillRect(hdc, rect, brush), hdc, rect, brush);
+}
+
+COLORREF WINAPI GetPixel(HDC hdc, int x, int y) {
+    return traced(Channel::gdi, __func__, getPixel(hdc, x, y), hdc, x, y);
+}
+
+COLORREF WINAPI SetPixel(HDC hdc, int x, int y, COLORREF color) {
+    return traced(Channel::gdi, __func__, setPixel(hdc, x, y, color), hdc, x, y, color);
 }
 
 } // extern "C"

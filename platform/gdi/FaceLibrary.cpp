@@ -17,8 +17,8 @@ namespace {
 constexpr char16_t systemFontFile[] = u"DejaVuSans.ttf";
 
 // The traits of a font file, read from its tables; nothing when it is no font file.
-std::optional<FaceTraits> probeTraits(const std::u16string& name) {
-    FontFileReader reader(name);
+std::optional<FaceTraits> probeTraits(const std::u16string& path) {
+    FontFileReader reader(path);
     if (!reader.isOpen()) {
         return std::nullopt;
     }
@@ -27,17 +27,18 @@ std::optional<FaceTraits> probeTraits(const std::u16string& name) {
                           reader.size());
 }
 
-// A font file of \Windows as last seen. Every file is probed for its traits when it is first
+// A font file of the table as last seen. Every file is probed for its traits when it is first
 // seen; its bytes are read and its face loaded only when a lookup chooses it.
 struct CachedFile {
     DWORD size = 0;
     FILETIME written{};
+    std::u16string path;
     std::u16string name;
     std::optional<FaceTraits> traits; // nothing when the file is no font file
     std::shared_ptr<FaceFile> face;
 };
 
-// The \Windows fonts seen so far, by file name folded to one case.
+// The fonts seen so far, by path folded to one case.
 std::map<std::u16string, CachedFile>& cache() {
     static std::map<std::u16string, CachedFile> files;
     return files;
@@ -53,28 +54,28 @@ bool sameTime(const FILETIME& a, const FILETIME& b) {
     return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
 }
 
-// Brings the cache in line with the folder: new and changed files are probed, removed ones go.
-// The fonts come in file name order.
+// Brings the cache in line with the table: new and changed files are probed, removed ones go.
+// The fonts of \Windows come in file name order, the added ones after them.
 std::vector<CachedFile*> currentFonts() {
     std::map<std::u16string, CachedFile> fresh;
+    std::vector<CachedFile*> fonts;
     for (const FontFileEntry& entry : listFontFiles()) {
-        std::u16string key = folded(entry.name);
+        std::u16string key = folded(entry.path);
         auto known = cache().find(key);
+        CachedFile file;
         if (known != cache().end() && known->second.size == entry.size &&
             sameTime(known->second.written, entry.written)) {
-            fresh.emplace(key, std::move(known->second));
-            continue;
+            file = std::move(known->second);
+        } else {
+            file = {entry.size, entry.written,           entry.path,
+                    entry.name, probeTraits(entry.path), nullptr};
         }
-        fresh.emplace(key, CachedFile{entry.size, entry.written, entry.name,
-                                      probeTraits(entry.name), nullptr});
+        auto [kept, added] = fresh.emplace(key, std::move(file));
+        if (added && kept->second.traits) {
+            fonts.push_back(&kept->second);
+        }
     }
     cache().swap(fresh);
-    std::vector<CachedFile*> fonts;
-    for (auto& [key, file] : cache()) {
-        if (file.traits) {
-            fonts.push_back(&file);
-        }
-    }
     return fonts;
 }
 
@@ -123,7 +124,7 @@ CachedFile* chosenFont(const std::vector<CachedFile*>& fonts, const LOGFONTW& fo
 // no font after all, is taken for no font until it changes.
 bool loadFace(CachedFile& file) {
     if (!file.face) {
-        if (auto bytes = viewFontFile(file.name)) {
+        if (auto bytes = viewFontFile(file.path)) {
             file.face = FaceFile::load(std::move(*bytes), file.name, *file.traits);
         }
     }

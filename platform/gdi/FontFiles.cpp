@@ -2,6 +2,8 @@
 
 #include "platform/kernel/Unicode.h"
 
+#include <algorithm>
+
 namespace wince::gdi {
 
 namespace {
@@ -29,6 +31,31 @@ private:
     DWORD error_;
 };
 
+std::u16string_view folderOf(std::u16string_view path) {
+    size_t end = path.find_last_of(u"\\/");
+    return end == std::u16string_view::npos ? std::u16string_view() : path.substr(0, end + 1);
+}
+
+// Added with AddFontResourceW, outside \Windows; the process's own part of the table.
+std::vector<std::u16string>& addedFontPaths() {
+    static std::vector<std::u16string> paths;
+    return paths;
+}
+
+std::optional<FontFileEntry> describeFile(const std::u16string& path) {
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(path.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    FindClose(search);
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        return std::nullopt;
+    }
+    return FontFileEntry{path, std::u16string(wideView(found.cFileName)), found.nFileSizeLow,
+                         found.ftLastWriteTime};
+}
+
 } // namespace
 
 std::vector<FontFileEntry> listFontFiles() {
@@ -45,15 +72,28 @@ std::vector<FontFileEntry> listFontFiles() {
     do {
         std::u16string name(wideView(found.cFileName));
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && isFontFile(name)) {
-            files.push_back({name, found.nFileSizeLow, found.ftLastWriteTime});
+            files.push_back({fontFolder + name, name, found.nFileSizeLow, found.ftLastWriteTime});
         }
     } while (FindNextFileW(search, &found));
     FindClose(search);
+    for (const std::u16string& path : addedFontPaths()) {
+        if (auto entry = describeFile(path)) {
+            files.push_back(std::move(*entry));
+        }
+    }
     return files;
 }
 
-FontFileReader::FontFileReader(const std::u16string& name) : callersError_(GetLastError()) {
-    std::u16string path = std::u16string(fontFolder) + name;
+void addFontFile(const std::u16string& path) {
+    auto& added = addedFontPaths();
+    auto same = [&](const std::u16string& known) { return equalsIgnoreCase(known, path); };
+    if (!equalsIgnoreCase(folderOf(path), fontFolder) &&
+        std::none_of(added.begin(), added.end(), same)) {
+        added.push_back(path);
+    }
+}
+
+FontFileReader::FontFileReader(const std::u16string& path) : callersError_(GetLastError()) {
     file_ = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file_ == INVALID_HANDLE_VALUE) {
@@ -89,8 +129,8 @@ std::unique_ptr<kernel::FileView> FontFileReader::view() const {
     return isOpen() ? kernel::FileView::ofFile(file_) : nullptr;
 }
 
-std::optional<FontBytes> viewFontFile(const std::u16string& name) {
-    auto view = FontFileReader(name).view();
+std::optional<FontBytes> viewFontFile(const std::u16string& path) {
+    auto view = FontFileReader(path).view();
     if (!view) {
         return std::nullopt;
     }

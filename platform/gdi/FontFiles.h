@@ -1,4 +1,5 @@
-// The font files in the device's \Windows folder, read through the platform's file API.
+// The font table: the font files in the device's \Windows folder and those added with
+// AddFontResourceW, read through the platform's file API.
 #pragma once
 
 #include "platform/kernel/FileView.h"
@@ -14,19 +15,25 @@
 namespace wince::gdi {
 
 struct FontFileEntry {
-    std::u16string name; // in \Windows
+    std::u16string path; // the device path
+    std::u16string name; // its last part
     DWORD size = 0;
     FILETIME written{};
 };
 
-// TrueType and OpenType files (.ttf, .otf, .ttc), sorted by name without regard to case.
+// The TrueType and OpenType files (.ttf, .otf, .ttc) of \Windows, sorted by name without regard
+// to case, then the added files that are still there, in the order they were added.
 std::vector<FontFileEntry> listFontFiles();
+
+// Puts a font file outside \Windows into the table for the rest of the process; a file of
+// \Windows is in it already.
+void addFontFile(const std::u16string& path);
 
 // A font file open for reading at any offset while the reader lives. Looking at fonts is no
 // failure of the caller's: its last error is as it was once the reader is gone.
 class FontFileReader {
 public:
-    explicit FontFileReader(const std::u16string& name);
+    explicit FontFileReader(const std::u16string& path);
     ~FontFileReader();
     FontFileReader(const FontFileReader&) = delete;
     FontFileReader& operator=(const FontFileReader&) = delete;
@@ -55,8 +62,8 @@ struct FontBytes {
     std::unique_ptr<std::string> copy;
 };
 
-// The bytes of \Windows\<name>, seen where they are: the file stays open, and unchanged by
-// this process, while they are held. Nothing when it cannot be opened or is empty.
-std::optional<FontBytes> viewFontFile(const std::u16string& name);
+// The bytes of the font file, seen where they are: the file stays open, and unchanged by this
+// process, while they are held. Nothing when it cannot be opened or is empty.
+std::optional<FontBytes> viewFontFile(const std::u16string& path);
 
 } // namespace wince::gdi

@@ -5,6 +5,8 @@
 #include "Font.h"
 #include "Stock.h"
 
+#include "platform/kernel/Trace.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -46,16 +48,12 @@ int describe(const Description& description, int size, void* buffer) {
     return copied;
 }
 
-} // namespace
-
-extern "C" {
-
-DWORD WINAPI GetObjectType(HGDIOBJ object) {
+DWORD getObjectType(HGDIOBJ object) {
     GdiObject* found = findAs<GdiObject>(object);
     return found ? found->type() : 0;
 }
 
-int WINAPI GetObjectW(HGDIOBJ object, int size, LPVOID buffer) {
+int getObject(HGDIOBJ object, int size, LPVOID buffer) {
     GdiObject* found = findAs<GdiObject>(object);
     if (!found) {
         return 0;
@@ -79,7 +77,7 @@ int WINAPI GetObjectW(HGDIOBJ object, int size, LPVOID buffer) {
 }
 
 // Stock objects survive deletion; an object selected into a DC cannot be deleted.
-BOOL WINAPI DeleteObject(HGDIOBJ object) {
+BOOL deleteObject(HGDIOBJ object) {
     GdiObject* found = findAs<GdiObject>(object);
     if (!found || dynamic_cast<DeviceContext*>(found)) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -96,7 +94,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
     return TRUE;
 }
 
-HGDIOBJ WINAPI GetStockObject(int index) {
+HGDIOBJ getStockObject(int index) {
     HGDIOBJ object = stockObject(index);
     if (!object) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -104,8 +102,35 @@ HGDIOBJ WINAPI GetStockObject(int index) {
     return object;
 }
 
-HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
+HBRUSH createSolidBrush(COLORREF color) {
     return static_cast<HBRUSH>(makeObject<Brush>(color & colorBits, false)->handle());
+}
+
+} // namespace
+
+extern "C" {
+
+DWORD WINAPI GetObjectType(HGDIOBJ object) {
+    return wince::trace::traced(wince::trace::Channel::gdi, __func__, getObjectType(object),
+                                object);
+}
+
+int WINAPI GetObjectW(HGDIOBJ object, int size, LPVOID buffer) {
+    return wince::trace::traced(wince::trace::Channel::gdi, __func__,
+                                getObject(object, size, buffer), object, size, buffer);
+}
+
+BOOL WINAPI DeleteObject(HGDIOBJ object) {
+    return wince::trace::traced(wince::trace::Channel::gdi, __func__, deleteObject(object), object);
+}
+
+HGDIOBJ WINAPI GetStockObject(int index) {
+    return wince::trace::traced(wince::trace::Channel::gdi, __func__, getStockObject(index), index);
+}
+
+HBRUSH WINAPI CreateSolidBrush(COLORREF color) {
+    return wince::trace::traced(wince::trace::Channel::gdi, __func__, createSolidBrush(color),
+                                color);
 }
 
 } // extern "C"

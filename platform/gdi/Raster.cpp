@@ -3,6 +3,7 @@
 
 #include "Geometry.h"
 #include "PixmanImage.h"
+#include "RasterFormats.h"
 #include "RasterPixels.h"
 #include "Rgb16Rows.h"
 #include "platform/device/Screen.h"
@@ -32,31 +33,52 @@ bool isSixteenBit(PixelFormat format) {
     return format == PixelFormat::Rgb555 || format == PixelFormat::Rgb565;
 }
 
-// Converts pixel values between formats, monochrome by the rule.
+// Converts pixel values between formats, monochrome by the rule, others through their colours.
+// Pixels come in runs of one value, so the last conversion is kept.
 class Converter {
 public:
-    Converter(PixelFormat from, PixelFormat to, const MonoRule& rule) : from_(from), to_(to) {
-        key_ = pixelOf(from, rule.sourceBackground) & colorBits(from);
+    Converter(const PixelBuffer& from, const PixelBuffer& to, const MonoRule& rule)
+        : from_(from), to_(to), same_(sameEncoding(from, to)) {
+        key_ = pixelOf(from, rule.sourceBackground) & colorBits(from.format);
         zero_ = pixelOf(to, rule.targetText);
         one_ = pixelOf(to, rule.targetBackground);
     }
-    uint32_t operator()(uint32_t pixel) const {
-        if (from_ == to_) {
+    uint32_t operator()(uint32_t pixel) {
+        if (same_) {
             return pixel;
         }
-        if (from_ == PixelFormat::Mono) {
+        if (from_.format == PixelFormat::Mono) {
             return pixel ? one_ : zero_;
         }
-        if (to_ == PixelFormat::Mono) {
-            return (pixel & colorBits(from_)) == key_ ? 1 : 0;
+        if (to_.format == PixelFormat::Mono) {
+            return (pixel & colorBits(from_.format)) == key_ ? 1 : 0;
         }
-        return pixelOf(to_, colorOf(from_, pixel));
+        if (pixel != lastIn_ || !converted_) {
+            lastIn_ = pixel;
+            lastOut_ = pixelOf(to_, colorOf(from_, pixel));
+            converted_ = true;
+        }
+        return lastOut_;
     }
 
 private:
-    PixelFormat from_, to_;
+    const PixelBuffer& from_;
+    const PixelBuffer& to_;
+    bool same_;
     uint32_t key_, zero_, one_;
+    bool converted_ = false;
+    uint32_t lastIn_ = 0, lastOut_ = 0;
 };
+
+// Whether whole bytes of one buffer can be copied into the other.
+bool copiesBytes(const PixelBuffer& target, const PixelBuffer& source) {
+    return sameEncoding(target, source) && target.format != PixelFormat::Mono &&
+           bitsPerPixel(target.format) % 8 == 0;
+}
+
+bool goesThroughColors(const PixelBuffer& target, const PixelBuffer& source) {
+    return !isDirect(target.format) || !isDirect(source.format);
+}
 
 void copyRows(const PixelBuffer& target, const RECT& rect, const PixelBuffer& source,
               POINT origin) {
@@ -116,7 +138,7 @@ void convertPixels(const PixelBuffer& target, const RECT& rect, const PixelBuffe
         sixteenBitRowsToMono(target, rect, source, origin, rule);
         return;
     }
-    Converter convert(source.format, target.format, rule);
+    Converter convert(source, target, rule);
     for (int y = rect.top; y < rect.bottom; ++y) {
         const uint8_t* from = source.row(origin.y + y - rect.top);
         uint8_t* to = target.row(y);
@@ -194,7 +216,7 @@ void stretchPixels(const PixelBuffer& target, const RECT& targetRect, const RECT
     std::vector<int> rows =
         sourceIndices(targetRect.top, rectHeight(targetRect), sourceRect.top,
                       rectHeight(sourceRect), clip.top, clip.bottom, visible.top, visible.bottom);
-    Converter convert(source.format, target.format, rule);
+    Converter convert(source, target, rule);
     for (int y = clip.top; y < clip.bottom; ++y) {
         const uint8_t* from = source.row(rows[size_t(y - clip.top)]);
         uint8_t* to = target.row(y);
@@ -218,8 +240,17 @@ uint32_t pixelOf(PixelFormat format, COLORREF color) {
         return device::packRgb565(r, g, b);
     case PixelFormat::Argb32:
         return opaqueAlpha | (r << 16) | (g << 8) | b;
+    default:
+        return 0; // the other formats need their buffer
     }
-    return 0;
+}
+
+uint32_t pixelOf(const PixelBuffer& buffer, COLORREF color) {
+    return isDirect(buffer.format) ? pixelOf(buffer.format, color) : encodeColor(buffer, color);
+}
+
+COLORREF colorOf(const PixelBuffer& buffer, uint32_t pixel) {
+    return isDirect(buffer.format) ? colorOf(buffer.format, pixel) : decodeColor(buffer, pixel);
 }
 
 COLORREF colorOf(PixelFormat format, uint32_t pixel) {
@@ -234,8 +265,9 @@ COLORREF colorOf(PixelFormat format, uint32_t pixel) {
                    expand5(pixel & 0x1F));
     case PixelFormat::Argb32:
         return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    default:
+        return 0;
     }
-    return 0;
 }
 
 uint32_t readPixel(const PixelBuffer& buffer, int x, int y) {
@@ -246,28 +278,30 @@ void writePixel(const PixelBuffer& buffer, int x, int y, uint32_t pixel) {
     store(buffer.row(y), x, buffer.format, pixel);
 }
 
-OwnedBuffer::OwnedBuffer(int width, int height, PixelFormat format) {
+OwnedBuffer::OwnedBuffer(int width, int height, PixelFormat format, const ColorLayout* layout) {
     ptrdiff_t stride = paddedStride(width, bitsPerPixel(format));
     storage_.assign(size_t(stride / 4) * size_t(height), 0);
-    view_ = {reinterpret_cast<uint8_t*>(storage_.data()), width, height, stride, format};
+    view_ = {reinterpret_cast<uint8_t*>(storage_.data()), width, height, stride, format, layout};
 }
 
 void fill(const PixelBuffer& target, const RECT& rect, uint32_t pixel) {
     for (int y = rect.top; y < rect.bottom; ++y) {
         uint8_t* row = target.row(y);
-        switch (target.format) {
-        case PixelFormat::Mono:
-            for (int x = rect.left; x < rect.right; ++x) {
-                setMonoBit(row, x, pixel & 1);
-            }
+        switch (bitsPerPixel(target.format)) {
+        case 8:
+            std::fill_n(row + rect.left, rectWidth(rect), uint8_t(pixel));
             break;
-        case PixelFormat::Rgb555:
-        case PixelFormat::Rgb565:
+        case 16:
             std::fill_n(reinterpret_cast<uint16_t*>(row) + rect.left, rectWidth(rect),
                         uint16_t(pixel));
             break;
-        case PixelFormat::Argb32:
+        case 32:
             std::fill_n(reinterpret_cast<uint32_t*>(row) + rect.left, rectWidth(rect), pixel);
+            break;
+        default:
+            for (int x = rect.left; x < rect.right; ++x) {
+                store(row, x, target.format, pixel);
+            }
             break;
         }
     }
@@ -282,17 +316,29 @@ void copy(const PixelBuffer& target, const RECT& rect, const PixelBuffer& source
                     sourceOrigin.y + rectHeight(rect)};
     if (sameMemory(target, source) && !isEmpty(intersection(rect, sourceRect))) {
         // Overlapping parts of one buffer (a scroll) go through a copy of the source.
-        OwnedBuffer staged(rectWidth(rect), rectHeight(rect), source.format);
+        OwnedBuffer staged(rectWidth(rect), rectHeight(rect), source);
         copy(staged.view(), staged.view().bounds(), source, sourceOrigin, rule);
         copy(target, rect, staged.view(), {0, 0}, rule);
-    } else if (target.format == source.format && target.format != PixelFormat::Mono) {
+    } else if (copiesBytes(target, source)) {
         copyRows(target, rect, source, sourceOrigin);
-    } else if (involvesMono(target, source)) {
+    } else if (involvesMono(target, source) || goesThroughColors(target, source)) {
         convertPixels(target, rect, source, sourceOrigin, rule);
     } else if (isSixteenBit(target.format) && isSixteenBit(source.format)) {
         convertSixteenBitRows(target, rect, source, sourceOrigin);
     } else {
         compositeSource(target, rect, source, sourceOrigin);
+    }
+}
+
+void copyMirrored(const PixelBuffer& target, const PixelBuffer& source, const RECT& sourceRect,
+                  bool mirrorX, bool mirrorY) {
+    for (int y = 0; y < target.height; ++y) {
+        const uint8_t* from = source.row(mirrorY ? sourceRect.bottom - 1 - y : sourceRect.top + y);
+        uint8_t* to = target.row(y);
+        for (int x = 0; x < target.width; ++x) {
+            int sourceX = mirrorX ? sourceRect.right - 1 - x : sourceRect.left + x;
+            store(to, x, target.format, load(from, sourceX, source.format));
+        }
     }
 }
 
@@ -309,11 +355,11 @@ void stretch(const PixelBuffer& target, const RECT& targetRect, const RECT& clip
               sourceRect.top + clip.top - targetRect.top},
              rule);
     } else if (sameMemory(target, source)) {
-        OwnedBuffer staged(rectWidth(visible), rectHeight(visible), source.format);
+        OwnedBuffer staged(rectWidth(visible), rectHeight(visible), source);
         copy(staged.view(), staged.view().bounds(), source, {visible.left, visible.top}, rule);
         stretch(target, targetRect, clip, staged.view(),
                 offset(sourceRect, -visible.left, -visible.top), rule);
-    } else if (involvesMono(target, source)) {
+    } else if (involvesMono(target, source) || goesThroughColors(target, source)) {
         stretchPixels(target, targetRect, clip, source, sourceRect, visible, rule);
     } else {
         stretchComposite(target, targetRect, clip, source, sourceRect, visible);

@@ -9,11 +9,16 @@
 
 namespace wince::gdi::raster {
 
-// A colour as a pixel value of a format: channels narrow by dropping low bits; on a monochrome
-// format a colour becomes the nearer of black and white. 32-bit pixels come out opaque.
+// A colour as a pixel value of a direct format: channels narrow by dropping low bits; on a
+// monochrome format a colour becomes the nearer of black and white. 32-bit pixels come out
+// opaque.
 uint32_t pixelOf(PixelFormat format, COLORREF color);
-// A pixel value as a colour: 5- and 6-bit channels widen by repeating their top bits.
+// A pixel value of a direct format as a colour: 5- and 6-bit channels widen by repeating their
+// top bits.
 COLORREF colorOf(PixelFormat format, uint32_t pixel);
+// The same for a buffer of any format, through its colour table or masks where it has them.
+uint32_t pixelOf(const PixelBuffer& buffer, COLORREF color);
+COLORREF colorOf(const PixelBuffer& buffer, uint32_t pixel);
 
 uint32_t readPixel(const PixelBuffer& buffer, int x, int y);
 void writePixel(const PixelBuffer& buffer, int x, int y, uint32_t pixel);
@@ -30,7 +35,10 @@ struct MonoRule {
 // Pixel memory owned by the raster module, for intermediate results.
 class OwnedBuffer {
 public:
-    OwnedBuffer(int width, int height, PixelFormat format);
+    OwnedBuffer(int width, int height, PixelFormat format, const ColorLayout* layout = nullptr);
+    // A buffer of the format (and colour table or masks) of `like`.
+    OwnedBuffer(int width, int height, const PixelBuffer& like)
+        : OwnedBuffer(width, height, like.format, like.layout) {}
     const PixelBuffer& view() const { return view_; }
 
 private:
@@ -44,12 +52,18 @@ void fill(const PixelBuffer& target, const RECT& rect, uint32_t pixel);
 void copy(const PixelBuffer& target, const RECT& rect, const PixelBuffer& source,
           POINT sourceOrigin, const MonoRule& rule);
 
+// Copies sourceRect onto the whole of the target, which is of its size and encoding, mirrored
+// along the sides asked for.
+void copyMirrored(const PixelBuffer& target, const PixelBuffer& source, const RECT& sourceRect,
+                  bool mirrorX, bool mirrorY);
+
 // Scales sourceRect onto targetRect by nearest neighbour, writing only inside clip.
 void stretch(const PixelBuffer& target, const RECT& targetRect, const RECT& clip,
              const PixelBuffer& source, const RECT& sourceRect, const MonoRule& rule);
 
 // A raster operation of three operands: the pattern's pixel, the source (in the target's
-// format, at sourceOrigin; may be null when the operation does not read it) and the target.
+// format, at sourceOrigin; may be null when the operation does not read it) and the target,
+// combined over every bit of their values.
 void rop3(const PixelBuffer& target, const RECT& rect, const PixelBuffer* source,
           POINT sourceOrigin, uint32_t pattern, uint8_t rop);
 

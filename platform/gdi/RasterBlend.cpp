@@ -58,6 +58,19 @@ void blendOntoMono(const PixelBuffer& target, const RECT& rect, const PixelBuffe
     }
 }
 
+// A side that is not of a direct format is blended through opaque 32-bit copies of both sides;
+// the target takes the result back in its own format.
+void blendThroughColors(const PixelBuffer& target, const RECT& rect, const PixelBuffer& source,
+                        POINT origin, Blend blend) {
+    int width = rectWidth(rect), height = rectHeight(rect);
+    OwnedBuffer from(width, height, PixelFormat::Argb32);
+    OwnedBuffer to(width, height, PixelFormat::Argb32);
+    copy(from.view(), from.view().bounds(), source, origin, MonoRule{});
+    copy(to.view(), to.view().bounds(), target, {rect.left, rect.top}, MonoRule{});
+    alphaBlend(to.view(), to.view().bounds(), from.view(), {0, 0}, blend);
+    copy(target, rect, to.view(), {0, 0}, MonoRule{});
+}
+
 // A side of the source one pixel long is sampled at that pixel everywhere, a side as long as the
 // target's at each pixel once, exactly as a stretch would sample them. Such a source needs no
 // stretched copy: each target row blends from the source row it samples, whose pixels are its
@@ -104,11 +117,12 @@ void blendUnstretched(const PixelBuffer& target, const RECT& targetRect, const R
 void alphaBlendScaled(const PixelBuffer& target, const RECT& targetRect, const RECT& clip,
                       const PixelBuffer& source, const RECT& sourceRect, Blend blend) {
     if (source.format != PixelFormat::Mono && target.format != PixelFormat::Mono &&
+        isDirect(source.format) && isDirect(target.format) &&
         samplesWithoutStretching(targetRect, sourceRect)) {
         blendUnstretched(target, targetRect, clip, source, sourceRect, blend);
         return;
     }
-    OwnedBuffer scaled(rectWidth(clip), rectHeight(clip), source.format);
+    OwnedBuffer scaled(rectWidth(clip), rectHeight(clip), source);
     stretch(scaled.view(), offset(targetRect, -clip.left, -clip.top), scaled.view().bounds(),
             source, sourceRect, MonoRule{});
     alphaBlend(target, clip, scaled.view(), {0, 0}, blend);
@@ -120,7 +134,9 @@ void alphaBlend(const PixelBuffer& target, const RECT& rect, const PixelBuffer& 
         return;
     }
     MonoRule blackAndWhite;
-    if (source.format == PixelFormat::Mono) {
+    if (!isDirect(source.format) || !isDirect(target.format)) {
+        blendThroughColors(target, rect, source, origin, blend);
+    } else if (source.format == PixelFormat::Mono) {
         OwnedBuffer staged(rectWidth(rect), rectHeight(rect), PixelFormat::Argb32);
         copy(staged.view(), staged.view().bounds(), source, origin, blackAndWhite);
         alphaBlend(target, rect, staged.view(), {0, 0}, {blend.constantAlpha, false});
@@ -147,6 +163,14 @@ void blendCoverage(const PixelBuffer& target, const RECT& clip, int x, int y,
                    COLORREF color) {
     RECT area = intersection(clip, {x, y, x + width, y + height});
     if (isEmpty(area)) {
+        return;
+    }
+    if (!isDirect(target.format)) {
+        OwnedBuffer staged(rectWidth(area), rectHeight(area), PixelFormat::Argb32);
+        copy(staged.view(), staged.view().bounds(), target, {area.left, area.top}, MonoRule{});
+        blendCoverage(staged.view(), staged.view().bounds(), x - area.left, y - area.top, coverage,
+                      width, height, stride, color);
+        copy(target, area, staged.view(), {0, 0}, MonoRule{});
         return;
     }
     if (target.format == PixelFormat::Mono) {

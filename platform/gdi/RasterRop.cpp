@@ -25,18 +25,11 @@ uint32_t evaluate(uint8_t rop, uint32_t pattern, uint32_t source, uint32_t targe
     return result;
 }
 
-// Copying a source or keeping the target leaves the pixel whole; anything else makes a colour,
-// which on a 32-bit target is opaque.
+// Every bit of the values takes part, the alpha byte of 32-bit pixels included, as on the
+// platform: DSTINVERT of 0x89ABCDEF is 0x76543210.
 uint32_t combine(uint8_t rop, PixelFormat format, uint32_t pattern, uint32_t source,
                  uint32_t target) {
-    if (rop == ropSource) {
-        return source;
-    }
-    if (rop == ropTarget) {
-        return target;
-    }
-    uint32_t result = evaluate(rop, pattern, source, target) & colorBits(format);
-    return format == PixelFormat::Argb32 ? result | opaqueAlpha : result;
+    return evaluate(rop, pattern, source, target) & valueBits(format);
 }
 
 // A row taken a mask byte (eight pixels) at a time: masks of text and shapes are mostly whole
@@ -109,9 +102,10 @@ void rop3(const PixelBuffer& target, const RECT& rect, const PixelBuffer* source
 void rop4(const PixelBuffer& target, const RECT& rect, const PixelBuffer* source,
           POINT sourceOrigin, const PixelBuffer& mask, POINT maskOrigin, uint32_t pattern,
           uint8_t foreground, uint8_t background) {
-    if (source && copiesOrKeeps(foreground, background) && target.format != PixelFormat::Mono) {
+    int bits = bitsPerPixel(target.format);
+    if (source && copiesOrKeeps(foreground, background) && (bits == 16 || bits == 32)) {
         bool copyBit = foreground == ropSource;
-        if (target.format == PixelFormat::Argb32) {
+        if (bits == 32) {
             copyWhereMaskIs<uint32_t>(copyBit, target, rect, *source, sourceOrigin, mask,
                                       maskOrigin);
         } else {

@@ -1,6 +1,8 @@
 // Regions: rectangles, combination and the region's contents.
 #include "Region.h"
 
+#include "platform/kernel/Trace.h"
+
 #include <windows.h>
 
 #include <cstring>
@@ -40,17 +42,13 @@ bool combine(pixman_region32_t* target, pixman_region32_t* a, pixman_region32_t*
     }
 }
 
-} // namespace
-
-extern "C" {
-
-HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom) {
+HRGN createRectRgn(int left, int top, int right, int bottom) {
     auto* region = makeObject<Region>();
     region->setRect(left, top, right, bottom);
     return static_cast<HRGN>(region->handle());
 }
 
-HRGN WINAPI CreateRectRgnIndirect(const RECT* rect) {
+HRGN createRectRgnIndirect(const RECT* rect) {
     if (!rect) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -58,7 +56,7 @@ HRGN WINAPI CreateRectRgnIndirect(const RECT* rect) {
     return CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom);
 }
 
-BOOL WINAPI SetRectRgn(HRGN region, int left, int top, int right, int bottom) {
+BOOL setRectRgn(HRGN region, int left, int top, int right, int bottom) {
     Region* found = findRegion(region);
     if (!found) {
         return FALSE;
@@ -67,7 +65,7 @@ BOOL WINAPI SetRectRgn(HRGN region, int left, int top, int right, int bottom) {
     return TRUE;
 }
 
-int WINAPI CombineRgn(HRGN target, HRGN a, HRGN b, int mode) {
+int combineRgn(HRGN target, HRGN a, HRGN b, int mode) {
     Region* result = findRegion(target);
     Region* first = result ? findRegion(a) : nullptr;
     if (!first) {
@@ -100,7 +98,7 @@ int WINAPI CombineRgn(HRGN target, HRGN a, HRGN b, int mode) {
     return result->complexity();
 }
 
-int WINAPI GetRgnBox(HRGN region, LPRECT rect) {
+int getRgnBox(HRGN region, LPRECT rect) {
     Region* found = findRegion(region);
     if (!found) {
         return ERROR;
@@ -116,7 +114,7 @@ int WINAPI GetRgnBox(HRGN region, LPRECT rect) {
 }
 
 // Rectangles come out in bands from top to bottom, each band from left to right.
-DWORD WINAPI GetRegionData(HRGN region, DWORD size, LPRGNDATA data) {
+DWORD getRegionData(HRGN region, DWORD size, LPRGNDATA data) {
     Region* found = findRegion(region);
     if (!found) {
         return 0;
@@ -144,9 +142,49 @@ DWORD WINAPI GetRegionData(HRGN region, DWORD size, LPRGNDATA data) {
     return size;
 }
 
-BOOL WINAPI PtInRegion(HRGN region, int x, int y) {
+BOOL ptInRegion(HRGN region, int x, int y) {
     Region* found = findRegion(region);
     return found && pixman_region32_contains_point(found->contents(), x, y, nullptr);
+}
+
+} // namespace
+
+extern "C" {
+
+HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom) {
+    return wince::trace::traced(wince::trace::Channel::gdi, __func__,
+                                createRectRgn(left, top, right, bottom), left, top, right, bottom);
+}
+
+HRGN WINAPI CreateRectRgnIndirect(const RECT* rect) {
+    return wince::trace::traced(wince::trace::Channel::gdi, __func__, createRectRgnIndirect(rect),
+                                rect);
+}
+
+BOOL WINAPI SetRectRgn(HRGN region, int left, int top, int right, int bottom) {
+    return wince::trace::traced(wince::trace::Channel::gdi, __func__,
+                                setRectRgn(region, left, top, right, bottom), region, left, top,
+                                right, bottom);
+}
+
+int WINAPI CombineRgn(HRGN target, HRGN a, HRGN b, int mode) {
+    return wince::trace::traced(wince::trace::Channel::gdi, __func__,
+                                combineRgn(target, a, b, mode), target, a, b, mode);
+}
+
+int WINAPI GetRgnBox(HRGN region, LPRECT rect) {
+    return wince::trace::traced(wince::trace::Channel::gdi, __func__, getRgnBox(region, rect),
+                                region, rect);
+}
+
+DWORD WINAPI GetRegionData(HRGN region, DWORD size, LPRGNDATA data) {
+    return wince::trace::traced(wince::trace::Channel::gdi, __func__,
+                                getRegionData(region, size, data), region, size, data);
+}
+
+BOOL WINAPI PtInRegion(HRGN region, int x, int y) {
+    return wince::trace::traced(wince::trace::Channel::gdi, __func__, ptInRegion(region, x, y),
+                                region, x, y);
 }
 
 } // extern "C"

@@ -1,12 +1,15 @@
 // Fonts and text: CreateFontIndirectW, GetTextExtentPoint32W and DrawTextW, anti-aliased
-// through FreeType and blended in the text colour.
+// through FreeType and blended in the text colour; AddFontResourceW.
 #include "DeviceContext.h"
+#include "FaceLibrary.h"
 #include "Font.h"
 #include "Geometry.h"
 #include "Raster.h"
 #include "SizedFace.h"
 #include "TextLayout.h"
 #include "platform/kernel/Unicode.h"
+
+#include "platform/kernel/Trace.h"
 
 #include <windows.h>
 
@@ -43,7 +46,7 @@ void drawLine(const Pen& pen, const LaidOutText& laid, const TextLine& line, int
     if (pen.dc.backgroundMode == OPAQUE) {
         RECT box = intersection({x, y, x + line.width, y + pen.face.height()}, pen.clip);
         if (!isEmpty(box)) {
-            raster::fill(buffer, box, raster::pixelOf(buffer.format, pen.dc.backgroundColor));
+            raster::fill(buffer, box, raster::pixelOf(buffer, pen.dc.backgroundColor));
         }
     }
     int baseline = y + pen.face.ascent();
@@ -56,7 +59,7 @@ void drawLine(const Pen& pen, const LaidOutText& laid, const TextLine& line, int
             RECT underline =
                 intersection({x, baseline + 1, x + glyph.advance, baseline + 2}, pen.clip);
             if (!isEmpty(underline)) {
-                raster::fill(buffer, underline, raster::pixelOf(buffer.format, pen.dc.textColor));
+                raster::fill(buffer, underline, raster::pixelOf(buffer, pen.dc.textColor));
             }
         }
         x += glyph.advance;
@@ -108,11 +111,40 @@ int drawLines(const DeviceContext& dc, SizedFace& face, const LaidOutText& laid,
     return placed ? top - area.top + height : height;
 }
 
-} // namespace
+// One font for a TrueType or OpenType file (of a collection, its first face), none for
+// anything else.
+int fontsIn(const std::u16string& path) {
+    FontFileReader reader(path);
+    auto read = [&](uint32_t offset, uint32_t count, uint8_t* into) {
+        return reader.read(offset, into, count) == count;
+    };
+    return reader.isOpen() && readFaceTraits(read, reader.size()) ? 1 : 0;
+}
 
-extern "C" {
+// A device reads the fonts of \Windows when it starts, and others only through this call. The
+// layer reads \Windows at every lookup, so what this adds is a file from elsewhere, for the rest
+// of the process. Raster fonts are not supported.
+int addFontResource(LPCWSTR fileName) {
+    if (!fileName || !*fileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::u16string path(wince::wideView(fileName));
+    DWORD attributes = GetFileAttributesW(fileName);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return 0; // the reason is the file system's
+    }
+    std::lock_guard guard(textLock());
+    int added = attributes & FILE_ATTRIBUTE_DIRECTORY ? 0 : fontsIn(path);
+    if (added == 0) {
+        SetLastError(ERROR_INVALID_DATA);
+        return 0;
+    }
+    addFontFile(path);
+    return added;
+}
 
-HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font) {
+HFONT createFontIndirect(const LOGFONTW* font) {
     if (!font) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -120,7 +152,7 @@ HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font) {
     return static_cast<HFONT>(makeObject<Font>(*font)->handle());
 }
 
-BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int length, LPSIZE size) {
+BOOL getTextExtentPoint32(HDC hdc, LPCWSTR text, int length, LPSIZE size) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) {
         return FALSE;
@@ -144,7 +176,7 @@ BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int length, LPSIZE size
 
 // Returns the height of the text; with DT_VCENTER or DT_BOTTOM, the distance from the
 // rectangle's top to the bottom of the text.
-int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int length, LPRECT rect, UINT format) {
+int drawText(HDC hdc, LPCWSTR text, int length, LPRECT rect, UINT format) {
     DeviceContext* dc = findDC(hdc);
     if (!dc) {
         return 0;
@@ -169,6 +201,32 @@ int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int length, LPRECT rect, UINT format
         return height;
     }
     return drawLines(*dc, *face, laid, *rect, format);
+}
+
+} // namespace
+
+extern "C" {
+
+int WINAPI AddFontResourceW(LPCWSTR fileName) {
+    return wince::trace::traced(wince::trace::Channel::gdi, __func__, addFontResource(fileName),
+                                fileName);
+}
+
+HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font) {
+    return wince::trace::traced(wince::trace::Channel::gdi, __func__, createFontIndirect(font),
+                                font);
+}
+
+BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int length, LPSIZE size) {
+    return wince::trace::traced(wince::trace::Channel::gdi, __func__,
+                                getTextExtentPoint32(hdc, text, length, size), hdc,
+                                static_cast<const void*>(text), length, size);
+}
+
+int WINAPI DrawTextW(HDC hdc, LPCWSTR text, int length, LPRECT rect, UINT format) {
+    return wince::trace::traced(
+        wince::trace::Channel::gdi, __func__, drawText(hdc, text, length, rect, format), hdc,
+        static_cast<const void*>(text), length, static_cast<const RECT*>(rect), format);
 }
 
 } // extern "C"

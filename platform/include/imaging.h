@@ -1,7 +1,7 @@
 // The Imaging component of Windows Mobile: decoding and encoding image files through COM.
 #pragma once
 
-#include "objbase.h"
+#include <objbase.h>
 
 // Imaging result codes (facility 0x87B).
 #define IMGERR_OBJECTBUSY ((HRESULT)0x887B0001L)

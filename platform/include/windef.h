@@ -29,6 +29,15 @@
 #define UNICODE
 #endif
 
+// A compiler for Windows CE names the platform and its version (5.02, Windows Mobile 6) on its
+// command line; programs tell CE from desktop Windows by these.
+#ifndef UNDER_CE
+#define UNDER_CE 0x502
+#endif
+#ifndef _WIN32_WCE
+#define _WIN32_WCE 0x502
+#endif
+
 typedef int BOOL;
 typedef unsigned char BYTE;
 typedef unsigned char UCHAR;

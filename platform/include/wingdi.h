@@ -53,12 +53,51 @@
 #define DEFAULT_PALETTE 15
 
 // Device capabilities.
+#define DRIVERVERSION 0
+#define TECHNOLOGY 2
+#define HORZSIZE 4
+#define VERTSIZE 6
 #define HORZRES 8
 #define VERTRES 10
 #define BITSPIXEL 12
 #define PLANES 14
+#define NUMBRUSHES 16
+#define NUMPENS 18
+#define NUMMARKERS 20
+#define NUMFONTS 22
+#define NUMCOLORS 24
+#define PDEVICESIZE 26
+#define CURVECAPS 28
+#define LINECAPS 30
+#define POLYGONALCAPS 32
+#define TEXTCAPS 34
+#define CLIPCAPS 36
+#define RASTERCAPS 38
+#define ASPECTX 40
+#define ASPECTY 42
+#define ASPECTXY 44
 #define LOGPIXELSX 88
 #define LOGPIXELSY 90
+#define SIZEPALETTE 104
+#define NUMRESERVED 106
+#define COLORRES 108
+#define SHADEBLENDCAPS 120
+
+#define DT_RASDISPLAY 1
+#define CC_NONE 0
+#define LC_NONE 0
+#define PC_NONE 0
+#define TC_RA_ABLE 0x00002000
+#define RC_BITBLT 0x0001
+#define RC_BITMAP64 0x0008
+#define RC_DI_BITMAP 0x0080
+#define RC_PALETTE 0x0100
+#define RC_DIBTODEV 0x0200
+#define RC_STRETCHBLT 0x0800
+#define RC_STRETCHDIB 0x2000
+#define SB_CONST_ALPHA 0x00000001
+#define SB_PIXEL_ALPHA 0x00000002
+#define SB_PREMULT_ALPHA 0x00000004
 
 // Brush and pen styles.
 #define BS_SOLID 0
@@ -239,6 +278,16 @@ HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixe
 HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits,
                                 HANDLE section, DWORD offset);
 
+// DIBs.
+UINT WINAPI GetDIBColorTable(HDC hdc, UINT start, UINT count, RGBQUAD* colors);
+UINT WINAPI SetDIBColorTable(HDC hdc, UINT start, UINT count, const RGBQUAD* colors);
+int WINAPI SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int sourceX,
+                             int sourceY, UINT firstLine, UINT lines, const void* bits,
+                             const BITMAPINFO* info, UINT usage);
+int WINAPI StretchDIBits(HDC hdc, int x, int y, int width, int height, int sourceX, int sourceY,
+                         int sourceWidth, int sourceHeight, const void* bits,
+                         const BITMAPINFO* info, UINT usage, DWORD rop);
+
 // Raster operations.
 BOOL WINAPI BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
                    int sourceY, DWORD rop);
@@ -264,6 +313,9 @@ int WINAPI GetBkMode(HDC hdc);
 // Fonts and text.
 HFONT WINAPI CreateFontIndirectW(const LOGFONTW* font);
 BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int length, LPSIZE size);
+// Puts a font file into the font table at once; the number of fonts added, or 0 (see
+// GetLastError).
+int WINAPI AddFontResourceW(LPCWSTR fileName);
 
 // Regions.
 HRGN WINAPI CreateRectRgn(int left, int top, int right, int bottom);
@@ -279,3 +331,4 @@ WINCE_EXTERN_C_END
 #define GetObject GetObjectW
 #define CreateFontIndirect CreateFontIndirectW
 #define GetTextExtentPoint32 GetTextExtentPoint32W
+#define AddFontResource AddFontResourceW

@@ -117,6 +117,7 @@
 // PeekMessage.
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
+#define PM_NOYIELD 0x0002
 
 // Message boxes.
 #define MB_OK 0x00000000L

@@ -45,11 +45,12 @@ constexpr const char* coredllExports[] = {
     // GDI
     "CreateCompatibleDC", "DeleteDC", "SelectObject", "GetCurrentObject", "GetObjectW",
     "GetObjectType", "DeleteObject", "GetStockObject", "GetDeviceCaps", "CreateCompatibleBitmap",
-    "CreateBitmap", "CreateDIBSection", "BitBlt", "StretchBlt", "AlphaBlend", "MaskBlt", "PatBlt",
+    "CreateBitmap", "CreateDIBSection", "GetDIBColorTable", "SetDIBColorTable",
+    "SetDIBitsToDevice", "StretchDIBits", "BitBlt", "StretchBlt", "AlphaBlend", "MaskBlt", "PatBlt",
     "GetPixel", "SetPixel", "CreateSolidBrush", "SetTextColor", "GetTextColor", "SetBkColor",
     "GetBkColor", "SetBkMode", "GetBkMode", "CreateFontIndirectW", "GetTextExtentPoint32W",
-    "CreateRectRgn", "CreateRectRgnIndirect", "SetRectRgn", "CombineRgn", "GetRgnBox",
-    "GetRegionData", "PtInRegion"};
+    "AddFontResourceW", "CreateRectRgn", "CreateRectRgnIndirect", "SetRectRgn", "CombineRgn",
+    "GetRgnBox", "GetRegionData", "PtInRegion"};
 
 constexpr const char* aygshellExports[] = {"SHFullScreen", "SHInitExtraControls", "SipShowIM",
                                            "SipGetInfo"};

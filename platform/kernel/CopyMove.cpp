@@ -6,6 +6,8 @@
 #include "Paths.h"
 #include "Unicode.h"
 
+#include "platform/kernel/Trace.h"
+
 #include <windows.h>
 
 #include <fcntl.h>
@@ -154,24 +156,27 @@ DWORD checkCopyTarget(const MappedPath& target, const struct stat& sourceInfo, b
         (info.st_mode & S_IWUSR) == 0) {
         return ERROR_ACCESS_DENIED;
     }
-    auto identity = FileIdentity::of(info);
-    if (identity == FileIdentity::of(sourceInfo) || isOpen(identity)) {
+    // The target is opened for writing as far as sharing goes: handles that share writing do
+    // not stop the copy.
+    if (FileIdentity::of(info) == FileIdentity::of(sourceInfo) ||
+        !sharingAllows(target.host, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE)) {
         return ERROR_SHARING_VIOLATION;
     }
     return ERROR_SUCCESS;
 }
 
 DWORD mapTarget(LPCWSTR path, MappedPath& mapped) {
-    return path ? mapDevicePath(wince::wideView(path), mapped) : DWORD(ERROR_INVALID_PARAMETER);
+    return path ? mapDevicePath(wince::wideView(path), mapped) : DWORD(ERROR_PATH_NOT_FOUND);
 }
 
-// The source must be a regular file (a FIFO would be waited on) that no handle writes to
-// without letting others read.
+// The source must be a regular file (a FIFO would be waited on). It is opened for reading as
+// far as sharing goes, letting others read and write: a handle that shares reading, whatever it
+// does itself, does not stop the copy.
 DWORD checkCopySource(const MappedPath& source, struct stat& info) {
     if (stat(source.host.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return ERROR_ACCESS_DENIED;
     }
-    return sharingAllows(FileIdentity::of(info), GENERIC_READ, FILE_SHARE_READ)
+    return sharingAllows(source.host, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE)
                ? ERROR_SUCCESS
                : ERROR_SHARING_VIOLATION;
 }
@@ -202,11 +207,7 @@ bool isInside(const fs::path& folder, const fs::path& path) {
     return !relative.empty() && *relative.begin() != "..";
 }
 
-} // namespace
-
-extern "C" {
-
-BOOL WINAPI CopyFileW(LPCWSTR existing, LPCWSTR newPath, BOOL failIfExists) {
+BOOL copyFile(LPCWSTR existing, LPCWSTR newPath, BOOL failIfExists) {
     MappedPath source, target;
     struct stat sourceInfo;
     if (DWORD error = mapExistingPath(existing, source)) {
@@ -238,7 +239,7 @@ BOOL WINAPI CopyFileW(LPCWSTR existing, LPCWSTR newPath, BOOL failIfExists) {
 }
 
 // Never replaces an existing target; moves folders with everything in them.
-BOOL WINAPI MoveFileW(LPCWSTR existing, LPCWSTR newPath) {
+BOOL moveFile(LPCWSTR existing, LPCWSTR newPath) {
     MappedPath source, target;
     struct stat info;
     if (DWORD error = mapExistingPath(existing, source)) {
@@ -253,10 +254,12 @@ BOOL WINAPI MoveFileW(LPCWSTR existing, LPCWSTR newPath) {
     if (!target.parentExists) {
         return fail(ERROR_PATH_NOT_FOUND);
     }
-    if (S_ISDIR(info.st_mode) && isInside(source.entry, target.host)) {
+    // A folder cannot move into itself; a new name that differs only in case is no such move.
+    if (S_ISDIR(info.st_mode) && !namesTheSameEntry(source, target) &&
+        isInside(source.entry, target.host)) {
         return fail(ERROR_ACCESS_DENIED);
     }
-    if (isOpen(FileIdentity::of(info))) {
+    if (S_ISREG(info.st_mode) && isOpen(source.entry)) {
         return fail(ERROR_SHARING_VIOLATION);
     }
     countChange();
@@ -265,7 +268,7 @@ BOOL WINAPI MoveFileW(LPCWSTR existing, LPCWSTR newPath) {
 
 // Windows CE: the source takes the destination's place in one step, so the destination is
 // never missing or half-written; both must exist, and on failure both stay as they were.
-BOOL WINAPI DeleteAndRenameFile(LPCWSTR destination, LPCWSTR source) {
+BOOL deleteAndRenameFile(LPCWSTR destination, LPCWSTR source) {
     MappedPath to, from;
     struct stat toInfo, fromInfo;
     if (DWORD error = mapExistingPath(destination, to)) {
@@ -279,11 +282,31 @@ BOOL WINAPI DeleteAndRenameFile(LPCWSTR destination, LPCWSTR source) {
         return fail(ERROR_ACCESS_DENIED);
     }
     auto toIdentity = FileIdentity::of(toInfo), fromIdentity = FileIdentity::of(fromInfo);
-    if (toIdentity == fromIdentity || isOpen(toIdentity) || isOpen(fromIdentity)) {
+    if (toIdentity == fromIdentity || isOpen(to.host) || isOpen(from.host)) {
         return fail(ERROR_SHARING_VIOLATION);
     }
     countChange();
     return rename(from.entry.c_str(), to.host.c_str()) == 0 ? TRUE : failWithErrno();
+}
+
+} // namespace
+
+extern "C" {
+
+BOOL WINAPI CopyFileW(LPCWSTR existing, LPCWSTR newPath, BOOL failIfExists) {
+    return wince::trace::traced(wince::trace::Channel::file, __func__,
+                                copyFile(existing, newPath, failIfExists), existing, newPath,
+                                failIfExists);
+}
+
+BOOL WINAPI MoveFileW(LPCWSTR existing, LPCWSTR newPath) {
+    return wince::trace::traced(wince::trace::Channel::file, __func__, moveFile(existing, newPath),
+                                existing, newPath);
+}
+
+BOOL WINAPI DeleteAndRenameFile(LPCWSTR destination, LPCWSTR source) {
+    return wince::trace::traced(wince::trace::Channel::file, __func__,
+                                deleteAndRenameFile(destination, source), destination, source);
 }
 
 } // extern "C"

@@ -6,6 +6,8 @@
 #include "Paths.h"
 #include "Unicode.h"
 
+#include "platform/kernel/Trace.h"
+
 #include <windows.h>
 
 #include <fcntl.h>
@@ -62,9 +64,6 @@ DWORD checkExisting(const struct stat& info, const OpenRequest& request) {
     if (changes && isReadOnly(info)) {
         return ERROR_ACCESS_DENIED;
     }
-    if (!sharingAllows(FileIdentity::of(info), request.access, request.shareMode)) {
-        return ERROR_SHARING_VIOLATION;
-    }
     return ERROR_SUCCESS;
 }
 
@@ -75,9 +74,6 @@ HANDLE openExisting(const MappedPath& mapped, const OpenRequest& request) {
     }
     if (DWORD error = checkExisting(info, request)) {
         return fail(error);
-    }
-    if (truncates(request.creation)) {
-        countChange();
     }
     int descriptor = open(mapped.host.c_str(), descriptorFlags(request, false));
     if (descriptor < 0) {
@@ -90,13 +86,15 @@ HANDLE openExisting(const MappedPath& mapped, const OpenRequest& request) {
         close(descriptor);
         return fail(ERROR_ACCESS_DENIED);
     }
-    if (truncates(request.creation) && ftruncate(descriptor, 0) != 0) {
-        DWORD error = errorFromErrno(errno);
-        close(descriptor);
+    // Sharing is settled before the file changes: a refused open truncates nothing.
+    DWORD error;
+    auto file = OpenFile::claim(descriptor, request.access, request.shareMode, error);
+    if (!file) {
         return fail(error);
     }
-    auto file = std::make_shared<OpenFile>(descriptor, FileIdentity::of(info), request.access,
-                                           request.shareMode);
+    if (truncates(request.creation) && (countChange(), ftruncate(descriptor, 0) != 0)) {
+        return fail(errorFromErrno(errno));
+    }
     bool reportsExisting = request.creation == CREATE_ALWAYS || request.creation == OPEN_ALWAYS;
     SetLastError(reportsExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return addHandle(std::move(file));
@@ -110,21 +108,22 @@ HANDLE createNew(const MappedPath& mapped, const OpenRequest& request) {
         // Someone else made it in the meantime.
         return fail(errno == EEXIST ? ERROR_FILE_EXISTS : errorFromErrno(errno));
     }
-    struct stat info;
-    fstat(descriptor, &info);
-    auto file = std::make_shared<OpenFile>(descriptor, FileIdentity::of(info), request.access,
-                                           request.shareMode);
+    DWORD error;
+    auto file = OpenFile::claim(descriptor, request.access, request.shareMode, error);
+    if (!file) {
+        return fail(error);
+    }
     SetLastError(ERROR_SUCCESS);
     return addHandle(std::move(file));
 }
 
-} // namespace
-
-extern "C" HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode,
-                                     LPSECURITY_ATTRIBUTES, DWORD creation,
-                                     DWORD flagsAndAttributes, HANDLE) {
+HANDLE createFile(LPCWSTR path, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES,
+                  DWORD creation, DWORD flagsAndAttributes, HANDLE) {
     OpenRequest request{access, shareMode, creation, flagsAndAttributes};
-    if (!path || !validRequest(request)) {
+    if (!path) {
+        return fail(ERROR_PATH_NOT_FOUND);
+    }
+    if (!validRequest(request)) {
         return fail(ERROR_INVALID_PARAMETER);
     }
     MappedPath mapped;
@@ -145,3 +144,18 @@ extern "C" HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode
     }
     return createNew(mapped, request);
 }
+
+} // namespace
+
+extern "C" {
+
+HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD shareMode,
+                          LPSECURITY_ATTRIBUTES security, DWORD creation, DWORD flagsAndAttributes,
+                          HANDLE templateFile) {
+    return wince::trace::traced(
+        wince::trace::Channel::file, __func__,
+        createFile(path, access, shareMode, security, creation, flagsAndAttributes, templateFile),
+        path, access, shareMode, security, creation, flagsAndAttributes, templateFile);
+}
+
+} // extern "C"

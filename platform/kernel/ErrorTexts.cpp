@@ -89,6 +89,8 @@ constexpr ErrorText errorTexts[] = {
     {ERROR_INVALID_INDEX, u"Invalid index."},
     {ERROR_INVALID_THREAD_ID, u"Invalid thread identifier."},
     {ERROR_TIMEOUT, u"This operation returned because the timeout period expired."},
+    {ERROR_INVALID_USER_BUFFER,
+     u"The supplied user buffer is not valid for the requested operation."},
     {ERROR_RESOURCE_NAME_NOT_FOUND,
      u"The specified resource name cannot be found in the image file."},
     {ERROR_NOT_ENOUGH_QUOTA, u"Not enough quota is available to process this command."},

@@ -3,6 +3,8 @@
 #include "HostErrors.h"
 #include "OpenFiles.h"
 
+#include "platform/kernel/Trace.h"
+
 #include <windows.h>
 
 #include <unistd.h>
@@ -61,12 +63,7 @@ DWORD targetPosition(const OpenFile& file, int64_t distance, DWORD moveMethod, i
     return position < 0 ? ERROR_NEGATIVE_SEEK : ERROR_SUCCESS;
 }
 
-} // namespace
-
-extern "C" {
-
-BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
-                     LPOVERLAPPED) {
+BOOL readFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED) {
     DWORD ignored;
     LPDWORD done = bytesRead ? bytesRead : &ignored;
     *done = 0;
@@ -89,8 +86,8 @@ BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD by
     return transferAll(transfer, bytesToRead, done) ? TRUE : failWithErrno();
 }
 
-BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
-                      LPOVERLAPPED) {
+BOOL writeFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
+               LPOVERLAPPED) {
     DWORD ignored;
     LPDWORD done = bytesWritten ? bytesWritten : &ignored;
     *done = 0;
@@ -103,7 +100,7 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, LPDWORD
         return FALSE;
     }
     if (!buffer && bytesToWrite) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        SetLastError(ERROR_INVALID_USER_BUFFER);
         return FALSE;
     }
     auto* bytes = static_cast<const char*>(buffer);
@@ -119,7 +116,7 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, LPDWORD
 
 // Without distanceHigh the distance is a signed 32-bit value and the new position must fit in
 // 32 bits; with it, the two form one signed 64-bit distance.
-DWORD WINAPI SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DWORD moveMethod) {
+DWORD setFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DWORD moveMethod) {
     auto file = fileOf(handle);
     if (!file) {
         return INVALID_SET_FILE_POINTER;
@@ -149,7 +146,7 @@ DWORD WINAPI SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DW
     return DWORD(position);
 }
 
-DWORD WINAPI GetFileSize(HANDLE handle, LPDWORD sizeHigh) {
+DWORD getFileSize(HANDLE handle, LPDWORD sizeHigh) {
     auto file = fileOf(handle);
     struct stat info;
     if (!file || fstat(file->descriptor(), &info) != 0) {
@@ -168,7 +165,7 @@ DWORD WINAPI GetFileSize(HANDLE handle, LPDWORD sizeHigh) {
     return DWORD(size);
 }
 
-BOOL WINAPI SetEndOfFile(HANDLE handle) {
+BOOL setEndOfFile(HANDLE handle) {
     auto file = fileOf(handle);
     if (!file) {
         return FALSE;
@@ -182,7 +179,7 @@ BOOL WINAPI SetEndOfFile(HANDLE handle) {
     return position >= 0 && ftruncate(file->descriptor(), position) == 0 ? TRUE : failWithErrno();
 }
 
-BOOL WINAPI FlushFileBuffers(HANDLE handle) {
+BOOL flushFileBuffers(HANDLE handle) {
     auto file = fileOf(handle);
     if (!file) {
         return FALSE;
@@ -194,7 +191,7 @@ BOOL WINAPI FlushFileBuffers(HANDLE handle) {
     return fsync(file->descriptor()) == 0 ? TRUE : failWithErrno();
 }
 
-BOOL WINAPI CloseHandle(HANDLE handle) {
+BOOL closeHandle(HANDLE handle) {
     auto object = objectOf(handle);
     if (!object || !object->closesWithCloseHandle()) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -202,6 +199,49 @@ BOOL WINAPI CloseHandle(HANDLE handle) {
     }
     removeHandle(handle);
     return TRUE;
+}
+
+} // namespace
+
+extern "C" {
+
+BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
+                     LPOVERLAPPED overlapped) {
+    return wince::trace::traced(wince::trace::Channel::file, __func__,
+                                readFile(handle, buffer, bytesToRead, bytesRead, overlapped),
+                                handle, buffer, bytesToRead, bytesRead, overlapped);
+}
+
+BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
+                      LPOVERLAPPED overlapped) {
+    return wince::trace::traced(wince::trace::Channel::file, __func__,
+                                writeFile(handle, buffer, bytesToWrite, bytesWritten, overlapped),
+                                handle, buffer, bytesToWrite, bytesWritten, overlapped);
+}
+
+DWORD WINAPI SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DWORD moveMethod) {
+    return wince::trace::traced(wince::trace::Channel::file, __func__,
+                                setFilePointer(handle, distance, distanceHigh, moveMethod), handle,
+                                distance, distanceHigh, moveMethod);
+}
+
+DWORD WINAPI GetFileSize(HANDLE handle, LPDWORD sizeHigh) {
+    return wince::trace::traced(wince::trace::Channel::file, __func__,
+                                getFileSize(handle, sizeHigh), handle, sizeHigh);
+}
+
+BOOL WINAPI SetEndOfFile(HANDLE handle) {
+    return wince::trace::traced(wince::trace::Channel::file, __func__, setEndOfFile(handle),
+                                handle);
+}
+
+BOOL WINAPI FlushFileBuffers(HANDLE handle) {
+    return wince::trace::traced(wince::trace::Channel::file, __func__, flushFileBuffers(handle),
+                                handle);
+}
+
+BOOL WINAPI CloseHandle(HANDLE handle) {
+    return wince::trace::traced(wince::trace::Channel::file, __func__, closeHandle(handle), handle);
 }
 
 } // extern "C"

@@ -6,6 +6,8 @@
 #include "Paths.h"
 #include "Unicode.h"
 
+#include "platform/kernel/Trace.h"
+
 #include <windows.h>
 
 #include <sys/stat.h>
@@ -22,11 +24,7 @@ BOOL fail(DWORD error) {
     return FALSE;
 }
 
-} // namespace
-
-extern "C" {
-
-DWORD WINAPI GetFileAttributesW(LPCWSTR path) {
+DWORD getFileAttributes(LPCWSTR path) {
     MappedPath mapped;
     struct stat info;
     if (DWORD error = mapExistingPath(path, mapped)) {
@@ -40,10 +38,10 @@ DWORD WINAPI GetFileAttributesW(LPCWSTR path) {
     return attributesOf(info);
 }
 
-BOOL WINAPI CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES) {
+BOOL createDirectory(LPCWSTR path, LPSECURITY_ATTRIBUTES) {
     MappedPath mapped;
     if (!path) {
-        return fail(ERROR_INVALID_PARAMETER);
+        return fail(ERROR_PATH_NOT_FOUND);
     }
     if (DWORD error = mapDevicePath(wince::wideView(path), mapped)) {
         return fail(error);
@@ -58,7 +56,7 @@ BOOL WINAPI CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES) {
     return mkdir(mapped.host.c_str(), 0777) == 0 ? TRUE : failWithErrno();
 }
 
-BOOL WINAPI RemoveDirectoryW(LPCWSTR path) {
+BOOL removeDirectory(LPCWSTR path) {
     MappedPath mapped;
     struct stat info;
     if (DWORD error = mapExistingPath(path, mapped)) {
@@ -77,7 +75,7 @@ BOOL WINAPI RemoveDirectoryW(LPCWSTR path) {
     return rmdir(mapped.entry.c_str()) == 0 ? TRUE : failWithErrno();
 }
 
-BOOL WINAPI DeleteFileW(LPCWSTR path) {
+BOOL deleteFile(LPCWSTR path) {
     MappedPath mapped;
     struct stat info;
     if (DWORD error = mapExistingPath(path, mapped)) {
@@ -89,11 +87,33 @@ BOOL WINAPI DeleteFileW(LPCWSTR path) {
     if (isReadOnly(info)) {
         return fail(ERROR_ACCESS_DENIED);
     }
-    if (isOpen(FileIdentity::of(info))) {
+    if (isOpen(mapped.host)) {
         return fail(ERROR_SHARING_VIOLATION);
     }
     countChange();
     return unlink(mapped.entry.c_str()) == 0 ? TRUE : failWithErrno();
+}
+
+} // namespace
+
+extern "C" {
+
+DWORD WINAPI GetFileAttributesW(LPCWSTR path) {
+    return wince::trace::traced(wince::trace::Channel::file, __func__, getFileAttributes(path),
+                                path);
+}
+
+BOOL WINAPI CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security) {
+    return wince::trace::traced(wince::trace::Channel::file, __func__,
+                                createDirectory(path, security), path, security);
+}
+
+BOOL WINAPI RemoveDirectoryW(LPCWSTR path) {
+    return wince::trace::traced(wince::trace::Channel::file, __func__, removeDirectory(path), path);
+}
+
+BOOL WINAPI DeleteFileW(LPCWSTR path) {
+    return wince::trace::traced(wince::trace::Channel::file, __func__, deleteFile(path), path);
 }
 
 } // extern "C"

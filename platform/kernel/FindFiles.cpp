@@ -5,6 +5,8 @@
 #include "Paths.h"
 #include "Unicode.h"
 
+#include "platform/kernel/Trace.h"
+
 #include <windows.h>
 
 #include <dirent.h>
@@ -129,12 +131,11 @@ HANDLE fail(DWORD error) {
     return INVALID_HANDLE_VALUE;
 }
 
-} // namespace
-
-extern "C" {
-
-HANDLE WINAPI FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
-    if (!pattern || !data) {
+HANDLE findFirstFile(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
+    if (!pattern) {
+        return fail(ERROR_PATH_NOT_FOUND);
+    }
+    if (!data) {
         return fail(ERROR_INVALID_PARAMETER);
     }
     std::u16string_view full = wince::wideView(pattern);
@@ -157,7 +158,7 @@ HANDLE WINAPI FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
     return addHandle(std::move(search));
 }
 
-BOOL WINAPI FindNextFileW(HANDLE handle, LPWIN32_FIND_DATAW data) {
+BOOL findNextFile(HANDLE handle, LPWIN32_FIND_DATAW data) {
     auto search = objectOf<FileSearch>(handle);
     if (!search || !data) {
         SetLastError(search ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
@@ -172,13 +173,31 @@ BOOL WINAPI FindNextFileW(HANDLE handle, LPWIN32_FIND_DATAW data) {
     return TRUE;
 }
 
-BOOL WINAPI FindClose(HANDLE handle) {
+BOOL findClose(HANDLE handle) {
     if (!objectOf<FileSearch>(handle)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     removeHandle(handle);
     return TRUE;
+}
+
+} // namespace
+
+extern "C" {
+
+HANDLE WINAPI FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
+    return wince::trace::traced(wince::trace::Channel::file, __func__, findFirstFile(pattern, data),
+                                pattern, data);
+}
+
+BOOL WINAPI FindNextFileW(HANDLE handle, LPWIN32_FIND_DATAW data) {
+    return wince::trace::traced(wince::trace::Channel::file, __func__, findNextFile(handle, data),
+                                handle, data);
+}
+
+BOOL WINAPI FindClose(HANDLE handle) {
+    return wince::trace::traced(wince::trace::Channel::file, __func__, findClose(handle), handle);
 }
 
 } // extern "C"

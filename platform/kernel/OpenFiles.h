@@ -1,5 +1,8 @@
-// Files opened with CreateFileW. Sharing modes are enforced between the open handles of this
-// process, as the platform enforces them between every handle on a file.
+// Files opened with CreateFileW. Sharing modes hold between every handle on a file, in this
+// process and in every other process of the device, as the platform enforces them: each handle
+// marks what it does and what it refuses with open file description locks on bytes far beyond
+// any file's data, which the host releases when the handle's descriptor closes, also when a
+// process dies.
 #pragma once
 
 #include "Handles.h"
@@ -10,6 +13,8 @@
 #include <sys/types.h>
 
 #include <compare>
+#include <filesystem>
+#include <memory>
 
 namespace wince::kernel {
 
@@ -23,7 +28,11 @@ struct FileIdentity {
 
 class OpenFile final : public KernelObject {
 public:
-    OpenFile(int descriptor, FileIdentity identity, DWORD access, DWORD shareMode);
+    // Takes over the descriptor (readable, and writable when the access writes) and claims the
+    // handle's part in sharing. Null with ERROR_SHARING_VIOLATION when a handle already open on
+    // the file refuses this one or is refused by it; the descriptor is closed then.
+    static std::shared_ptr<OpenFile> claim(int descriptor, DWORD access, DWORD shareMode,
+                                           DWORD& error);
     ~OpenFile() override;
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
@@ -33,16 +42,15 @@ public:
     bool canWrite() const;
 
 private:
-    friend bool sharingAllows(FileIdentity, DWORD, DWORD);
+    OpenFile(int descriptor, DWORD access) : descriptor_(descriptor), access_(access) {}
     int descriptor_;
-    FileIdentity identity_;
     DWORD access_;
-    DWORD shareMode_;
 };
 
-// Whether a new handle with this access and sharing may be opened beside those already open.
-bool sharingAllows(FileIdentity file, DWORD access, DWORD shareMode);
-// Whether any handle of this process has the file open: such a file cannot be deleted or moved.
-bool isOpen(FileIdentity file);
+// Whether a handle with this access and sharing could be opened on the host file now.
+bool sharingAllows(const std::filesystem::path& host, DWORD access, DWORD shareMode);
+// Whether any handle of any process has the file open: such a file cannot be deleted, moved or
+// replaced.
+bool isOpen(const std::filesystem::path& host);
 
 } // namespace wince::kernel

@@ -232,7 +232,7 @@ uint32_t mapDevicePath(std::u16string_view devicePath, MappedPath& mapped) {
 
 uint32_t mapExistingPath(const char16_t* devicePath, MappedPath& mapped) {
     if (!devicePath) {
-        return ERROR_INVALID_PARAMETER;
+        return ERROR_PATH_NOT_FOUND;
     }
     uint32_t error = mapDevicePath(wideView(devicePath), mapped);
     if (error == ERROR_SUCCESS && !mapped.exists) {

@@ -27,7 +27,7 @@ struct MappedPath {
 // and the host path keeps the caller's case for what is missing.
 uint32_t mapDevicePath(std::u16string_view devicePath, MappedPath& mapped);
 
-// Maps the path of something that must exist: a null path is ERROR_INVALID_PARAMETER, a
+// Maps the path of something that must exist: a null path is ERROR_PATH_NOT_FOUND, a
 // missing final component ERROR_FILE_NOT_FOUND, missing folders before it ERROR_PATH_NOT_FOUND.
 uint32_t mapExistingPath(const char16_t* devicePath, MappedPath& mapped);
 

@@ -3,6 +3,7 @@
 
 #include "Handles.h"
 #include "RegistryStore.h"
+#include "Trace.h"
 #include "Unicode.h"
 #include "platform/device/Device.h"
 
@@ -14,6 +15,8 @@
 #include <optional>
 
 using namespace wince::kernel;
+using wince::trace::Channel;
+using wince::trace::traced;
 
 namespace {
 
@@ -76,11 +79,14 @@ std::optional<KeyId> keyOf(HKEY key) {
     return std::nullopt;
 }
 
-// Key paths separate with '\' only; a key name may hold '/'. A path may end with '\' but not
-// start with one, and holds no empty names.
+// Key paths separate with '\' only; a key name may hold '/'. A path may end with any number of
+// '\' but not start with one, and holds no empty names.
 LONG splitKeyPath(LPCWSTR subKey, std::vector<std::u16string>& path) {
     std::u16string_view text = wince::wideView(subKey);
-    if (!text.empty() && text.back() == u'\\') {
+    if (!text.empty() && text.front() == u'\\') {
+        return ERROR_BAD_PATHNAME;
+    }
+    while (!text.empty() && text.back() == u'\\') {
         text.remove_suffix(1);
     }
     for (size_t start = 0; !text.empty() && start <= text.size();) {
@@ -126,15 +132,19 @@ bool copyName(const std::u16string& name, LPWSTR target, DWORD capacity) {
 }
 
 // The data rules of RegQueryValueExW and RegEnumValueW: no buffer asks for the size, a short
-// one gets ERROR_MORE_DATA and the size it needs.
+// one gets ERROR_MORE_DATA and the size it needs. The capacity is read before anything is
+// written and the size is written last, so that one variable may serve for type and size.
 LONG deliverData(const RegistryValue& value, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
-    if (type) {
-        *type = value.type;
-    }
     if (!dataSize) {
+        if (type) {
+            *type = value.type;
+        }
         return data ? ERROR_INVALID_PARAMETER : ERROR_SUCCESS;
     }
     DWORD capacity = *dataSize;
+    if (type) {
+        *type = value.type;
+    }
     *dataSize = DWORD(value.data.size());
     if (!data) {
         return ERROR_SUCCESS;
@@ -144,6 +154,149 @@ LONG deliverData(const RegistryValue& value, LPDWORD type, LPBYTE data, LPDWORD 
     }
     std::copy(value.data.begin(), value.data.end(), data);
     return ERROR_SUCCESS;
+}
+
+// The calls themselves; the exported names below trace them.
+
+LONG createKey(HKEY parent, LPCWSTR subKey, LPWSTR className, PHKEY result, LPDWORD disposition) {
+    std::vector<std::u16string> path;
+    if (!result) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    *result = nullptr;
+    if (LONG error = splitKeyPath(subKey, path)) {
+        return error;
+    }
+    KeyId key = 0;
+    bool created = false;
+    LONG error = withKey(parent, [&](RegistryStore& store, KeyId id) {
+        return store.createKey(id, path, wince::wideView(className), key, created);
+    });
+    if (error) {
+        return error;
+    }
+    *result = handleFor(key);
+    if (disposition) {
+        *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    }
+    return ERROR_SUCCESS;
+}
+
+LONG openKey(HKEY parent, LPCWSTR subKey, PHKEY result) {
+    std::vector<std::u16string> path;
+    if (!result) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    *result = nullptr;
+    if (LONG error = splitKeyPath(subKey, path)) {
+        return error;
+    }
+    KeyId key = 0;
+    LONG error = withKey(
+        parent, [&](RegistryStore& store, KeyId id) { return store.openKey(id, path, key); });
+    if (error) {
+        return error;
+    }
+    *result = handleFor(key);
+    return ERROR_SUCCESS;
+}
+
+LONG closeKey(HKEY key) {
+    if (keyOf(key) && !objectOf<OpenKey>(key)) {
+        return ERROR_SUCCESS; // a root key: nothing to close
+    }
+    if (!objectOf<OpenKey>(key)) {
+        return ERROR_INVALID_HANDLE;
+    }
+    removeHandle(key);
+    return ERROR_SUCCESS;
+}
+
+// A missing value reports a size of 0.
+LONG queryValue(HKEY key, LPCWSTR valueName, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
+    if (data && !dataSize) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    RegistryValue value;
+    LONG error = withKey(key, [&](RegistryStore& store, KeyId id) {
+        return store.queryValue(id, wince::wideView(valueName), value);
+    });
+    if (error == ERROR_FILE_NOT_FOUND && dataSize) {
+        *dataSize = 0;
+    }
+    return error ? error : deliverData(value, type, data, dataSize);
+}
+
+LONG setValue(HKEY key, LPCWSTR valueName, DWORD type, const BYTE* data, DWORD dataSize) {
+    if (!data && dataSize) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    return withKey(key, [&](RegistryStore& store, KeyId id) {
+        return store.setValue(id, wince::wideView(valueName), type, data, dataSize);
+    });
+}
+
+LONG deleteValue(HKEY key, LPCWSTR valueName) {
+    return withKey(key, [&](RegistryStore& store, KeyId id) {
+        return store.deleteValue(id, wince::wideView(valueName));
+    });
+}
+
+// An empty path deletes the key itself; the root keys cannot be deleted.
+LONG deleteKey(HKEY parent, LPCWSTR subKey) {
+    std::vector<std::u16string> path;
+    if (LONG error = splitKeyPath(subKey, path)) {
+        return error;
+    }
+    return withKey(parent,
+                   [&](RegistryStore& store, KeyId id) { return store.deleteKey(id, path); });
+}
+
+LONG enumKey(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPWSTR className,
+             LPDWORD classLength, PFILETIME lastWriteTime) {
+    if (!name || !nameLength) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    SubkeyEntry subkey;
+    LONG error = withKey(
+        key, [&](RegistryStore& store, KeyId id) { return store.subkeyAt(id, index, subkey); });
+    if (error) {
+        return error;
+    }
+    if (!copyName(subkey.name, name, *nameLength)) {
+        return ERROR_MORE_DATA;
+    }
+    *nameLength = DWORD(subkey.name.size());
+    if (className && classLength) {
+        if (!copyName(subkey.className, className, *classLength)) {
+            return ERROR_MORE_DATA;
+        }
+        *classLength = DWORD(subkey.className.size());
+    }
+    if (lastWriteTime) {
+        *lastWriteTime = {DWORD(subkey.written), DWORD(uint64_t(subkey.written) >> 32)};
+    }
+    return ERROR_SUCCESS;
+}
+
+// A name that does not fit still reports the value's type and size.
+LONG enumValue(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD type, LPBYTE data,
+               LPDWORD dataSize) {
+    if (!name || !nameLength || (data && !dataSize)) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    RegistryValue value;
+    LONG error = withKey(
+        key, [&](RegistryStore& store, KeyId id) { return store.valueAt(id, index, value); });
+    if (error) {
+        return error;
+    }
+    if (!copyName(value.name, name, *nameLength)) {
+        deliverData(value, type, nullptr, dataSize);
+        return ERROR_MORE_DATA;
+    }
+    *nameLength = DWORD(value.name.size());
+    return deliverData(value, type, data, dataSize);
 }
 
 } // namespace
@@ -197,142 +350,56 @@ uint32_t RegistryBatch::commit() {
 
 extern "C" {
 
-LONG WINAPI RegCreateKeyExW(HKEY parent, LPCWSTR subKey, DWORD, LPWSTR className, DWORD, REGSAM,
-                            LPSECURITY_ATTRIBUTES, PHKEY result, LPDWORD disposition) {
-    std::vector<std::u16string> path;
-    if (!result) {
-        return ERROR_INVALID_PARAMETER;
-    }
-    if (LONG error = splitKeyPath(subKey, path)) {
-        return error;
-    }
-    KeyId key = 0;
-    bool created = false;
-    LONG error = withKey(parent, [&](RegistryStore& store, KeyId id) {
-        return store.createKey(id, path, wince::wideView(className), key, created);
-    });
-    if (error) {
-        return error;
-    }
-    *result = handleFor(key);
-    if (disposition) {
-        *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    }
-    return ERROR_SUCCESS;
+// Windows CE ignores the options (a volatile key is kept like any other) and the access mask.
+LONG WINAPI RegCreateKeyExW(HKEY parent, LPCWSTR subKey, DWORD reserved, LPWSTR className,
+                            DWORD options, REGSAM access, LPSECURITY_ATTRIBUTES security,
+                            PHKEY result, LPDWORD disposition) {
+    return traced(Channel::reg, __func__, createKey(parent, subKey, className, result, disposition),
+                  parent, subKey, reserved, className, options, access, security, result,
+                  disposition);
 }
 
-LONG WINAPI RegOpenKeyExW(HKEY parent, LPCWSTR subKey, DWORD, REGSAM, PHKEY result) {
-    std::vector<std::u16string> path;
-    if (!result) {
-        return ERROR_INVALID_PARAMETER;
-    }
-    if (LONG error = splitKeyPath(subKey, path)) {
-        return error;
-    }
-    KeyId key = 0;
-    LONG error = withKey(
-        parent, [&](RegistryStore& store, KeyId id) { return store.openKey(id, path, key); });
-    if (error) {
-        return error;
-    }
-    *result = handleFor(key);
-    return ERROR_SUCCESS;
+LONG WINAPI RegOpenKeyExW(HKEY parent, LPCWSTR subKey, DWORD options, REGSAM access, PHKEY result) {
+    return traced(Channel::reg, __func__, openKey(parent, subKey, result), parent, subKey, options,
+                  access, result);
 }
 
 LONG WINAPI RegCloseKey(HKEY key) {
-    if (keyOf(key) && !objectOf<OpenKey>(key)) {
-        return ERROR_SUCCESS; // a root key: nothing to close
-    }
-    if (!objectOf<OpenKey>(key)) {
-        return ERROR_INVALID_HANDLE;
-    }
-    removeHandle(key);
-    return ERROR_SUCCESS;
+    return traced(Channel::reg, __func__, closeKey(key), key);
 }
 
-LONG WINAPI RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD type, LPBYTE data,
-                             LPDWORD dataSize) {
-    if (data && !dataSize) {
-        return ERROR_INVALID_PARAMETER;
-    }
-    RegistryValue value;
-    LONG error = withKey(key, [&](RegistryStore& store, KeyId id) {
-        return store.queryValue(id, wince::wideView(valueName), value);
-    });
-    return error ? error : deliverData(value, type, data, dataSize);
+LONG WINAPI RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type,
+                             LPBYTE data, LPDWORD dataSize) {
+    return traced(Channel::reg, __func__, queryValue(key, valueName, type, data, dataSize), key,
+                  valueName, reserved, type, data, dataSize);
 }
 
-LONG WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data,
-                           DWORD dataSize) {
-    if (!data && dataSize) {
-        return ERROR_INVALID_PARAMETER;
-    }
-    return withKey(key, [&](RegistryStore& store, KeyId id) {
-        return store.setValue(id, wince::wideView(valueName), type, data, dataSize);
-    });
+LONG WINAPI RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type,
+                           const BYTE* data, DWORD dataSize) {
+    return traced(Channel::reg, __func__, setValue(key, valueName, type, data, dataSize), key,
+                  valueName, reserved, type, data, dataSize);
 }
 
 LONG WINAPI RegDeleteValueW(HKEY key, LPCWSTR valueName) {
-    return withKey(key, [&](RegistryStore& store, KeyId id) {
-        return store.deleteValue(id, wince::wideView(valueName));
-    });
+    return traced(Channel::reg, __func__, deleteValue(key, valueName), key, valueName);
 }
 
 LONG WINAPI RegDeleteKeyW(HKEY parent, LPCWSTR subKey) {
-    std::vector<std::u16string> path;
-    if (LONG error = splitKeyPath(subKey, path)) {
-        return error;
-    }
-    if (path.empty()) {
-        return ERROR_INVALID_PARAMETER; // a key is deleted through its parent
-    }
-    return withKey(parent,
-                   [&](RegistryStore& store, KeyId id) { return store.deleteKey(id, path); });
+    return traced(Channel::reg, __func__, deleteKey(parent, subKey), parent, subKey);
 }
 
-LONG WINAPI RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD,
+LONG WINAPI RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD reserved,
                           LPWSTR className, LPDWORD classLength, PFILETIME lastWriteTime) {
-    if (!name || !nameLength) {
-        return ERROR_INVALID_PARAMETER;
-    }
-    SubkeyEntry subkey;
-    LONG error = withKey(
-        key, [&](RegistryStore& store, KeyId id) { return store.subkeyAt(id, index, subkey); });
-    if (error) {
-        return error;
-    }
-    if (!copyName(subkey.name, name, *nameLength)) {
-        return ERROR_MORE_DATA;
-    }
-    *nameLength = DWORD(subkey.name.size());
-    if (className && classLength) {
-        if (!copyName(subkey.className, className, *classLength)) {
-            return ERROR_MORE_DATA;
-        }
-        *classLength = DWORD(subkey.className.size());
-    }
-    if (lastWriteTime) {
-        *lastWriteTime = {DWORD(subkey.written), DWORD(uint64_t(subkey.written) >> 32)};
-    }
-    return ERROR_SUCCESS;
+    return traced(Channel::reg, __func__,
+                  enumKey(key, index, name, nameLength, className, classLength, lastWriteTime), key,
+                  index, name, nameLength, reserved, className, classLength, lastWriteTime);
 }
 
-LONG WINAPI RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD,
+LONG WINAPI RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD reserved,
                           LPDWORD type, LPBYTE data, LPDWORD dataSize) {
-    if (!name || !nameLength || (data && !dataSize)) {
-        return ERROR_INVALID_PARAMETER;
-    }
-    RegistryValue value;
-    LONG error = withKey(
-        key, [&](RegistryStore& store, KeyId id) { return store.valueAt(id, index, value); });
-    if (error) {
-        return error;
-    }
-    if (!copyName(value.name, name, *nameLength)) {
-        return ERROR_MORE_DATA;
-    }
-    *nameLength = DWORD(value.name.size());
-    return deliverData(value, type, data, dataSize);
+    return traced(Channel::reg, __func__,
+                  enumValue(key, index, name, nameLength, type, data, dataSize), key, index, name,
+                  nameLength, reserved, type, data, dataSize);
 }
 
 } // extern "C"

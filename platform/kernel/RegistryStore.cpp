@@ -341,6 +341,9 @@ uint32_t RegistryStore::deleteKey(KeyId parent, const std::vector<std::u16string
     if (uint32_t error = openKey(parent, path, key)) {
         return error;
     }
+    if (key <= usersKey) {
+        return ERROR_ACCESS_DENIED; // a root key, reached through a handle or an empty path
+    }
     SqliteStatement values = statements_.get(deleteSubtreeValues);
     if (uint32_t error = run(values.bind(1, key))) {
         return error;

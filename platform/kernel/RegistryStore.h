@@ -59,7 +59,8 @@ public:
     uint32_t openKey(KeyId parent, const std::vector<std::u16string>& path, KeyId& key);
     uint32_t createKey(KeyId parent, const std::vector<std::u16string>& path,
                        std::u16string_view className, KeyId& key, bool& created);
-    // Deletes the key with all of its subkeys and values.
+    // Deletes the key with all of its subkeys and values; an empty path is the parent itself.
+    // A root key is ERROR_ACCESS_DENIED.
     uint32_t deleteKey(KeyId parent, const std::vector<std::u16string>& path);
 
     uint32_t queryValue(KeyId key, std::u16string_view name, RegistryValue& value);

@@ -4,8 +4,9 @@
 
 namespace wince::user {
 
+// WM_QUIT is taken whatever the range, as the platform documents.
 bool MessageFilter::acceptsMessage(UINT message) const {
-    return (first == 0 && last == 0) || (message >= first && message <= last);
+    return (first == 0 && last == 0) || (message >= first && message <= last) || message == WM_QUIT;
 }
 
 bool MessageFilter::acceptsWindow(HWND target) const {
@@ -58,9 +59,10 @@ std::optional<MSG> MessageQueue::takePosted(const MessageFilter& filter, bool re
     return take(posted_, filter, remove);
 }
 
-// The quit request ignores the window filter, so that a loop waiting for one window still ends.
-std::optional<MSG> MessageQueue::takeQuit(const MessageFilter& filter, bool remove) {
-    if (!quitPosted_ || !filter.acceptsMessage(WM_QUIT)) {
+// The quit request ignores the window and range filters, so that a loop waiting for one window
+// or a few messages still ends.
+std::optional<MSG> MessageQueue::takeQuit(bool remove) {
+    if (!quitPosted_) {
         return std::nullopt;
     }
     if (remove) {

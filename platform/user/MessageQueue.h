@@ -24,7 +24,7 @@ public:
     void addInput(const MSG& msg);
 
     std::optional<MSG> takePosted(const MessageFilter& filter, bool remove);
-    std::optional<MSG> takeQuit(const MessageFilter& filter, bool remove);
+    std::optional<MSG> takeQuit(bool remove);
     std::optional<MSG> takeInput(const MessageFilter& filter, bool remove);
 
     // Drops what was posted or queued for a destroyed window.

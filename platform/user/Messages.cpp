@@ -1,6 +1,8 @@
 // The message calls: GetMessageW, PeekMessageW, posting, sending and dispatching.
 #include "User.h"
 
+#include "platform/kernel/Trace.h"
+
 namespace wince::user {
 
 namespace {
@@ -28,7 +30,7 @@ std::optional<MSG> nextMessage(const MessageFilter& filter, bool remove) {
     if (auto msg = queue().takePosted(filter, remove)) {
         return msg;
     }
-    if (auto msg = queue().takeQuit(filter, remove)) {
+    if (auto msg = queue().takeQuit(remove)) {
         return msg;
     }
     if (auto msg = queue().takeInput(filter, remove)) {
@@ -54,15 +56,9 @@ bool postTo(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
-} // namespace wince::user
-
-using namespace wince::user;
-
-extern "C" {
-
 // When nothing is ready the device runs until something is: script input, time reaching the
 // next timer, the window's events. A run that is over reads as WM_QUIT.
-BOOL WINAPI GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+BOOL getMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     if (!msg) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
@@ -84,7 +80,7 @@ BOOL WINAPI GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     }
 }
 
-BOOL WINAPI PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove) {
+BOOL peekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove) {
     if (!msg) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -102,19 +98,19 @@ BOOL WINAPI PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, U
 }
 
 // A null window posts to the thread, as PostThreadMessageW to the calling thread does.
-BOOL WINAPI PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+BOOL postMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd && !windowOrError(hwnd)) {
         return FALSE;
     }
     return postTo(hwnd, message, wParam, lParam);
 }
 
-LRESULT WINAPI SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT sendMessageCall(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return sendMessage(hwnd, message, wParam, lParam);
 }
 
 // The program has one thread with a queue; any other identifier, 0 included, names none.
-BOOL WINAPI PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+BOOL postThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
     if (threadId == 0 || threadId != GetCurrentThreadId()) {
         SetLastError(ERROR_INVALID_THREAD_ID);
         return FALSE;
@@ -122,16 +118,16 @@ BOOL WINAPI PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPAR
     return postTo(nullptr, message, wParam, lParam);
 }
 
-void WINAPI PostQuitMessage(int exitCode) {
+void postQuitMessage(int exitCode) {
     queue().postQuit(exitCode);
 }
 
 // The device has no keyboard, so no key message ever turns into characters.
-BOOL WINAPI TranslateMessage(const MSG* msg) {
+BOOL translateMessage(const MSG* msg) {
     return msg && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP);
 }
 
-LRESULT WINAPI DispatchMessageW(const MSG* msg) {
+LRESULT dispatchMessage(const MSG* msg) {
     if (!msg) {
         return 0;
     }
@@ -146,6 +142,55 @@ LRESULT WINAPI DispatchMessageW(const MSG* msg) {
         return 0;
     }
     return sendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+} // namespace wince::user
+
+using namespace wince::user;
+
+extern "C" {
+
+BOOL WINAPI GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+    return wince::trace::traced(wince::trace::Channel::msg, __func__,
+                                getMessage(msg, hwnd, filterMin, filterMax), msg, hwnd, filterMin,
+                                filterMax);
+}
+
+BOOL WINAPI PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove) {
+    return wince::trace::traced(wince::trace::Channel::msg, __func__,
+                                peekMessage(msg, hwnd, filterMin, filterMax, remove), msg, hwnd,
+                                filterMin, filterMax, remove);
+}
+
+BOOL WINAPI PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return wince::trace::traced(wince::trace::Channel::msg, __func__,
+                                postMessage(hwnd, message, wParam, lParam), hwnd, message, wParam,
+                                lParam);
+}
+
+LRESULT WINAPI SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return wince::trace::traced(wince::trace::Channel::msg, __func__,
+                                sendMessageCall(hwnd, message, wParam, lParam), hwnd, message,
+                                wParam, lParam);
+}
+
+BOOL WINAPI PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+    return wince::trace::traced(wince::trace::Channel::msg, __func__,
+                                postThreadMessage(threadId, message, wParam, lParam), threadId,
+                                message, wParam, lParam);
+}
+
+void WINAPI PostQuitMessage(int exitCode) {
+    postQuitMessage(exitCode);
+    wince::trace::tracedVoid(wince::trace::Channel::msg, __func__, exitCode);
+}
+
+BOOL WINAPI TranslateMessage(const MSG* msg) {
+    return wince::trace::traced(wince::trace::Channel::msg, __func__, translateMessage(msg), msg);
+}
+
+LRESULT WINAPI DispatchMessageW(const MSG* msg) {
+    return wince::trace::traced(wince::trace::Channel::msg, __func__, dispatchMessage(msg), msg);
 }
 
 } // extern "C"

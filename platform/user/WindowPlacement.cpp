@@ -105,6 +105,33 @@ void applyPlacement(HWND hwnd, const WINDOWPOS& position) {
     }
 }
 
+// A change of visibility is a change of placement: the window hears WM_SHOWWINDOW, then
+// WM_WINDOWPOSCHANGING, is activated when that is asked for, then WM_WINDOWPOSCHANGED, which
+// keeps its size and place (so the default procedure sends no WM_SIZE or WM_MOVE for it).
+void changeVisibility(HWND hwnd, bool show, bool activates) {
+    Window* window = findWindow(hwnd);
+    UINT flags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) |
+                 (activates ? 0 : SWP_NOACTIVATE);
+    WINDOWPOS position{hwnd,
+                       nullptr,
+                       int(window->rect.left),
+                       int(window->rect.top),
+                       window->width(),
+                       window->height(),
+                       flags};
+    show ? showWindow(hwnd) : hideWindow(hwnd);
+    if (!findWindow(hwnd)) {
+        return;
+    }
+    sendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position));
+    if ((window = findWindow(hwnd)) && activates && !window->isChild()) {
+        activate(hwnd);
+    }
+    if (findWindow(hwnd)) {
+        sendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+    }
+}
+
 } // namespace
 
 } // namespace wince::user
@@ -119,26 +146,25 @@ BOOL WINAPI ShowWindow(HWND hwnd, int command) {
         return FALSE;
     }
     bool wasVisible = window->visibleFlag();
+    bool show = command != SW_HIDE && command != SW_MINIMIZE;
+    bool activates = command == SW_SHOW || command == SW_SHOWNORMAL || command == SW_RESTORE;
     switch (command) {
     case SW_HIDE:
     case SW_MINIMIZE: // the device has no minimised state: the window goes out of sight
-        hideWindow(hwnd);
-        break;
     case SW_SHOWNA:
     case SW_SHOWNOACTIVATE:
-        showWindow(hwnd);
-        break;
     case SW_SHOW:
     case SW_SHOWNORMAL:
     case SW_RESTORE:
-        showWindow(hwnd);
-        if (findWindow(hwnd) && !findWindow(hwnd)->isChild()) {
-            activate(hwnd);
-        }
         break;
     default:
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
+    }
+    if (show != wasVisible) {
+        changeVisibility(hwnd, show, activates);
+    } else if (show && activates && !window->isChild()) {
+        activate(hwnd);
     }
     return wasVisible;
 }

@@ -1,6 +1,8 @@
 // Finding windows, their relations and their places on the screen.
 #include "User.h"
 
+#include "platform/kernel/Trace.h"
+
 namespace wince::user {
 
 Window* findWindow(HWND hwnd) {
@@ -95,7 +97,9 @@ LRESULT sendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     WNDPROC procedure = window->procedure ? window->procedure : DefWindowProcW;
-    return procedure(hwnd, message, wParam, lParam);
+    LRESULT result = procedure(hwnd, message, wParam, lParam);
+    // Each message a window procedure hears, with the procedure's answer.
+    return trace::traced(trace::Channel::msg, "message", result, hwnd, message, wParam, lParam);
 }
 
 } // namespace wince::user

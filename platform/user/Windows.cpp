@@ -115,6 +115,17 @@ bool sendCreate(HWND hwnd, CREATESTRUCTW& create) {
     return findWindow(hwnd) != nullptr;
 }
 
+// After WM_CREATE a window hears its size and place, as the platform documents, before it is
+// first shown; false when it was destroyed meanwhile.
+bool sendInitialPlacement(HWND hwnd) {
+    Window* window = findWindow(hwnd);
+    sendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(window->width(), window->height()));
+    if ((window = findWindow(hwnd))) {
+        sendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(window->rect.left, window->rect.top));
+    }
+    return findWindow(hwnd) != nullptr;
+}
+
 bool titleMatches(const Window& window, LPCWSTR className, LPCWSTR windowName) {
     if (className && classes().find(className) != window.windowClass) {
         return false;
@@ -156,7 +167,7 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
                          windowName,
                          className,
                          exStyle};
-    if (!sendCreate(hwnd, create)) {
+    if (!sendCreate(hwnd, create) || !sendInitialPlacement(hwnd)) {
         return nullptr;
     }
     if (style & WS_VISIBLE) {

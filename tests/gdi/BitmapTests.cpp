@@ -91,21 +91,31 @@ TEST(Bitmap, SectionsAreFourBytePaddedAndShowTheirMemory) {
 TEST(Bitmap, SectionsRefuseWhatTheyCannotHold) {
     TestDevice device;
     BITMAPINFO good = sectionInfo(4, 4, 16, BI_RGB);
-    BITMAPINFO eightBit = sectionInfo(4, 4, 8, BI_RGB);
+    BITMAPINFO threeBit = sectionInfo(4, 4, 3, BI_RGB);
+    BITMAPINFO eightBitFields = sectionInfo(4, 4, 8, BI_BITFIELDS);
+    BITMAPINFO twentyFourBitFields = sectionInfo(4, 4, 24, BI_BITFIELDS);
     BITMAPINFO zeroHeight = sectionInfo(4, 0, 16, BI_RGB);
     BITMAPINFO negativeWidth = sectionInfo(-4, 4, 16, BI_RGB);
     BITMAPINFO twoPlanes = good;
     twoPlanes.bmiHeader.biPlanes = 2;
     BITMAPINFO shortHeader = good;
     shortHeader.bmiHeader.biSize = 12;
-    BitfieldsInfo oddMasks = bitfields(4, 4, 16, 0xF000, 0x0FF0, 0x000F);
+    BitfieldsInfo overlapping = bitfields(4, 4, 16, 0xF800, 0x0FF0, 0x000F);
+    BitfieldsInfo broken = bitfields(4, 4, 16, 0xF100, 0x07E0, 0x001F);
+    BitfieldsInfo tooWide = bitfields(4, 4, 16, 0x1F0000, 0x07E0, 0x001F);
+    BitfieldsInfo empty = bitfields(4, 4, 32, 0, 0xFF00, 0xFF);
     const BITMAPINFO* refused[] = {nullptr,
-                                   &eightBit,
+                                   &threeBit,
+                                   &eightBitFields,
+                                   &twentyFourBitFields,
                                    &zeroHeight,
                                    &negativeWidth,
                                    &twoPlanes,
                                    &shortHeader,
-                                   reinterpret_cast<const BITMAPINFO*>(&oddMasks)};
+                                   reinterpret_cast<const BITMAPINFO*>(&overlapping),
+                                   reinterpret_cast<const BITMAPINFO*>(&broken),
+                                   reinterpret_cast<const BITMAPINFO*>(&tooWide),
+                                   reinterpret_cast<const BITMAPINFO*>(&empty)};
     for (const BITMAPINFO* info : refused) {
         void* bits = reinterpret_cast<void*>(uintptr_t(0x1234));
         SetLastError(0xdeadbeef);
@@ -151,7 +161,7 @@ TEST(Bitmap, SizesAreCheckedBeforeAnythingIsAllocated) {
             EXPECT_TRUE(DeleteObject(bitmap));
         }
     }
-    EXPECT_EQ(CreateBitmap(4, 4, 1, 8, nullptr), nullptr);
+    EXPECT_EQ(CreateBitmap(4, 4, 1, 12, nullptr), nullptr);
     EXPECT_EQ(CreateBitmap(4, 4, 2, 16, nullptr), nullptr);
     DeleteDC(hdc);
 }

@@ -72,7 +72,7 @@ TEST(Blit, RasterOperationsCombinePatternSourceAndTargetBits) {
 
 TEST(Blit, OperationsKeepEachFormatsPixelsWhole) {
     TestDevice device;
-    // 5-5-5 has no top bit to set, and a 32-bit pixel an operation makes is opaque.
+    // 5-5-5 has no top bit to set, and an operation computes every bit of a 32-bit pixel.
     Canvas narrow(2, 1, Layout::Rgb555), wide(2, 1, Layout::Argb32);
     ASSERT_TRUE(PatBlt(narrow.hdc(), 0, 0, 2, 1, WHITENESS));
     EXPECT_EQ(narrow.at(0, 0), 0x7FFFu);
@@ -80,7 +80,7 @@ TEST(Blit, OperationsKeepEachFormatsPixelsWhole) {
     ASSERT_TRUE(PatBlt(wide.hdc(), 0, 0, 1, 1, DSTINVERT));
     EXPECT_EQ(wide.at(0, 0), 0xFFEDCBA9u);
     ASSERT_TRUE(PatBlt(wide.hdc(), 1, 0, 1, 1, BLACKNESS));
-    EXPECT_EQ(wide.at(1, 0), 0xFF000000u);
+    EXPECT_EQ(wide.at(1, 0), 0u);
     // A plain copy between 32-bit bitmaps keeps the alpha byte.
     Canvas copy(2, 1, Layout::Argb32);
     wide.set(0, 0, 0x80402010);
@@ -342,9 +342,6 @@ TEST(Blit, BadArgumentsAreRefusedAndTouchNothing) {
         {"PatBlt with a source", [&] { return PatBlt(hdc, 0, 0, 2, 2, SRCCOPY); },
          ERROR_INVALID_PARAMETER},
         {"zero source width", [&] { return StretchBlt(hdc, 0, 0, 2, 2, hdc, 0, 0, 0, 2, SRCCOPY); },
-         ERROR_INVALID_PARAMETER},
-        {"negative source height",
-         [&] { return StretchBlt(hdc, 0, 0, 2, 2, hdc, 0, 0, 2, -2, SRCCOPY); },
          ERROR_INVALID_PARAMETER},
     };
     for (const Case& c : cases) {

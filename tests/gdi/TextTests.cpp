@@ -129,6 +129,38 @@ TEST(Font, FilesInstalledLaterAreFoundByLaterFonts) {
     EXPECT_LT(after, before * 9 / 10);
 }
 
+TEST(Font, AddFontResourceServesAFontFileAtOnceOrSaysWhyNot) {
+    TestDevice device;
+    const std::u16string folder = u"\\Program Files\\Haltora\\resources\\VGA\\";
+    device.writeFile(folder + thinFontFile, sourceFont("HelveticaNeue LT 35 Thin.ttf"));
+    device.writeFile(folder + u"notes.ttf", std::string(4096, 'x'));
+    device.writeFile(u"\\Windows\\HelveticaNeueOTS.TTF", sourceFont("HelveticaNeueOTS.TTF"));
+    const std::u16string sample = u"The quick brown fox jumps over the lazy dog";
+    auto width = [&] { return TextCanvas(8, 8, logFont(thinFontFile, -24)).extent(sample).cx; };
+    LONG systemWidth = width();
+    struct Case {
+        std::u16string path;
+        int fonts;
+        DWORD error;
+    } cases[] = {
+        {u"", 0, ERROR_INVALID_PARAMETER},
+        {folder + u"missing.ttf", 0, ERROR_FILE_NOT_FOUND},
+        {u"\\Program Files\\Haltora\\resources", 0, ERROR_INVALID_DATA},
+        {folder + u"notes.ttf", 0, ERROR_INVALID_DATA},
+        {u"\\Windows\\HelveticaNeueOTS.TTF", 1, 0xdeadbeef},
+        {folder + thinFontFile, 1, 0xdeadbeef},
+        {folder + thinFontFile, 1, 0xdeadbeef}, // once more: already in the table
+    };
+    for (const Case& c : cases) {
+        SetLastError(0xdeadbeef);
+        EXPECT_EQ(AddFontResourceW(c.path.c_str()), c.fonts)
+            << std::string(c.path.begin(), c.path.end());
+        EXPECT_EQ(GetLastError(), c.error) << std::string(c.path.begin(), c.path.end());
+    }
+    EXPECT_EQ(AddFontResourceW(nullptr), 0);
+    EXPECT_NE(width(), systemWidth) << "the added file is found by its name from now on";
+}
+
 TEST(Font, DeviceWithoutItsSystemFontStillWrites) {
     wince::test::TestDeviceOptions options;
     options.systemFont = false;

@@ -62,7 +62,7 @@ TEST_F(OpeningFiles, FailsWithTheDocumentedErrors) {
         {"unknown disposition", u"\\f.txt", GENERIC_READ, 6, ERROR_INVALID_PARAMETER},
         {"truncate without write access", u"\\Windows\\plain.txt", GENERIC_READ, TRUNCATE_EXISTING,
          ERROR_INVALID_PARAMETER},
-        {"no path", nullptr, GENERIC_READ, OPEN_EXISTING, ERROR_INVALID_PARAMETER},
+        {"no path", nullptr, GENERIC_READ, OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
         {"empty path", u"", GENERIC_READ, OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
     };
     for (const auto& row : rows) {

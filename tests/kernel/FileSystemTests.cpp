@@ -19,7 +19,7 @@ TEST_F(FileSystem, AttributesTellFilesFromFoldersAndMissingFromBadPaths) {
         {u"\\Windows\\none.txt", INVALID_FILE_ATTRIBUTES, ERROR_FILE_NOT_FOUND},
         {u"\\none\\none.txt", INVALID_FILE_ATTRIBUTES, ERROR_PATH_NOT_FOUND},
         {u"\\Windows\\f.txt\\x", INVALID_FILE_ATTRIBUTES, ERROR_PATH_NOT_FOUND},
-        {nullptr, INVALID_FILE_ATTRIBUTES, ERROR_INVALID_PARAMETER},
+        {nullptr, INVALID_FILE_ATTRIBUTES, ERROR_PATH_NOT_FOUND},
     };
     for (const auto& row : rows) {
         std::string what = row.path ? wince::toUtf8(row.path) : "null";

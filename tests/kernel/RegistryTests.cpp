@@ -284,7 +284,7 @@ TEST_F(RegistryTest, BadArgumentsGetThePlatformsErrors) {
         {"set without data", RegSetValueExW(HKEY_LOCAL_MACHINE, u"x", 0, REG_BINARY, nullptr, 4),
          ERROR_INVALID_PARAMETER},
         {"delete a missing key", RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"None"), ERROR_FILE_NOT_FOUND},
-        {"delete without a name", RegDeleteKeyW(HKEY_LOCAL_MACHINE, u""), ERROR_INVALID_PARAMETER},
+        {"delete a root key", RegDeleteKeyW(HKEY_LOCAL_MACHINE, u""), ERROR_ACCESS_DENIED},
         {"close a bad handle", RegCloseKey(HKEY(uintptr_t(0x4321))), ERROR_INVALID_HANDLE},
     };
     for (const auto& row : rows) {

@@ -340,3 +340,18 @@ TEST_F(RegistryCommandTest, ABadRegFileIsRefusedWithItsLineAndChangesNothing) {
         EXPECT_EQ(reg({"export"}).out, before) << c.message;
     }
 }
+
+TEST_F(RegistryCommandTest, TheRegistryChannelTracesEachCallToStandardError) {
+    ASSERT_EQ(reg({"set", testKey, "v", "REG_DWORD", "7"}).status, 0);
+    auto traced =
+        runWmsim({"reg", device.string(), "query", testKey, "v"}, {{"WINCE_DEBUG", "+reg"}});
+    ASSERT_EQ(traced.status, 0) << traced.err;
+    EXPECT_NE(traced.err.find("wince:reg: RegOpenKeyExW(0x80000002, \"SOFTWARE\\Test\""),
+              std::string::npos)
+        << traced.err;
+    EXPECT_NE(traced.err.find("wince:reg: RegQueryValueExW("), std::string::npos) << traced.err;
+    EXPECT_EQ(traced.err.find("wince:file:"), std::string::npos) << "the file channel is off";
+    auto quiet = runWmsim({"reg", device.string(), "query", testKey, "v"}, {{"WINCE_DEBUG", {}}});
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(quiet.out, traced.out);
+}

@@ -172,9 +172,10 @@ TEST_F(PaintDCs, AWindowThatNeverErasesLeavesTheScreenAsItWas) {
     ShowWindow(hwnd, SW_SHOWNORMAL);
     UpdateWindow(hwnd);
     SetFocus(hwnd);
-    EXPECT_THAT(
-        messagesTo(hwnd, {WM_CREATE}),
-        ElementsAre("WM_SHOWWINDOW", "WM_ACTIVATE", "WM_SETFOCUS", "WM_PAINT", "WM_ERASEBKGND"));
+    EXPECT_THAT(messagesTo(hwnd, {WM_CREATE, WM_SIZE, WM_MOVE, WM_WINDOWPOSCHANGING,
+                                  WM_WINDOWPOSCHANGED}),
+                ElementsAre("WM_SHOWWINDOW", "WM_ACTIVATE", "WM_SETFOCUS", "WM_PAINT",
+                            "WM_ERASEBKGND"));
     EXPECT_EQ(GetFocus(), hwnd);
     EXPECT_EQ(test.shownPixel(10, 10), black);
     EXPECT_EQ(test.shownPixel(479, 639), black);

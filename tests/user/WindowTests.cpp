@@ -95,7 +95,8 @@ TEST_F(Windows, WmCloseThroughTheDefaultProcedureDestroysTheWindow) {
     HWND hwnd = createFullScreen();
     SetTimer(hwnd, 7, 25, nullptr);
     SendMessageW(hwnd, WM_CLOSE, 0, 0);
-    EXPECT_THAT(messagesTo(hwnd), ElementsAre("WM_CREATE", "WM_CLOSE", "WM_DESTROY"));
+    EXPECT_THAT(messagesTo(hwnd),
+                ElementsAre("WM_CREATE", "WM_SIZE", "WM_MOVE", "WM_CLOSE", "WM_DESTROY"));
     EXPECT_FALSE(IsWindow(hwnd));
 
     test.advanceClock(100);
@@ -221,14 +222,15 @@ TEST_F(Windows, AReplacedProcedureReceivesTheMessages) {
     EXPECT_NE(previous, 0);
     EXPECT_EQ(SendMessageW(hwnd, WM_USER, 0, 0), 5);
     EXPECT_EQ(replacedCalls, 1);
-    EXPECT_THAT(messagesTo(hwnd), ElementsAre("WM_CREATE"));
+    EXPECT_THAT(messagesTo(hwnd), ElementsAre("WM_CREATE", "WM_SIZE", "WM_MOVE"));
 }
 
 TEST_F(Windows, ShowingActivatesAndFocuses) {
     HWND first = createFullScreen();
     EXPECT_FALSE(ShowWindow(first, SW_SHOWNORMAL)) << "was hidden";
-    EXPECT_THAT(messagesTo(first, {WM_CREATE}),
-                ElementsAre("WM_SHOWWINDOW", "WM_ACTIVATE", "WM_SETFOCUS"));
+    EXPECT_THAT(messagesTo(first, {WM_CREATE, WM_SIZE, WM_MOVE}),
+                ElementsAre("WM_SHOWWINDOW", "WM_WINDOWPOSCHANGING", "WM_ACTIVATE", "WM_SETFOCUS",
+                            "WM_WINDOWPOSCHANGED"));
     EXPECT_EQ(LOWORD(received(first, WM_ACTIVATE)[0].wParam), WA_ACTIVE);
     EXPECT_TRUE(IsWindowVisible(first));
     EXPECT_EQ(GetActiveWindow(), first);
@@ -241,7 +243,9 @@ TEST_F(Windows, ShowingActivatesAndFocuses) {
     EXPECT_THAT(messagesTo(first), ElementsAre("WM_ACTIVATE", "WM_KILLFOCUS"));
     EXPECT_EQ(LOWORD(received(first, WM_ACTIVATE)[0].wParam), WA_INACTIVE);
     EXPECT_EQ(HWND(received(first, WM_ACTIVATE)[0].lParam), second);
-    EXPECT_THAT(messagesTo(second), ElementsAre("WM_SHOWWINDOW", "WM_ACTIVATE", "WM_SETFOCUS"));
+    EXPECT_THAT(messagesTo(second),
+                ElementsAre("WM_SHOWWINDOW", "WM_WINDOWPOSCHANGING", "WM_ACTIVATE", "WM_SETFOCUS",
+                            "WM_WINDOWPOSCHANGED"));
     EXPECT_EQ(GetFocus(), second);
 
     forget();
@@ -256,7 +260,8 @@ TEST_F(Windows, ShowingWithoutActivationLeavesTheActiveWindow) {
     HWND second = create({0, 0, 10, 10});
     forget();
     ShowWindow(second, SW_SHOWNA);
-    EXPECT_THAT(messagesTo(second), ElementsAre("WM_SHOWWINDOW"));
+    EXPECT_THAT(messagesTo(second),
+                ElementsAre("WM_SHOWWINDOW", "WM_WINDOWPOSCHANGING", "WM_WINDOWPOSCHANGED"));
     EXPECT_EQ(GetActiveWindow(), first);
     EXPECT_THAT(messagesTo(first), IsEmpty());
 }
