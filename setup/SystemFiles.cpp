@@ -1,5 +1,10 @@
 #include "setup/SystemFiles.h"
 
+#ifndef UNDER_CE
+// A Windows CE call that desktop Windows lacks; compat/ supplies it for a desktop run.
+extern "C" BOOL WINAPI DeleteAndRenameFile(LPCWSTR destination, LPCWSTR source);
+#endif
+
 namespace {
 
 constexpr WCHAR unfinishedSuffix[] = TEXT(".new");
