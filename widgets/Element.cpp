@@ -24,6 +24,12 @@ int scaled(int value) {
     return static_cast<int>(value * toolkit.scaleFactor);
 }
 
+void centreOnScreen(Element& element) {
+    int width = element.width();
+    element.bounds.left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    element.bounds.right = element.bounds.left + width;
+}
+
 Element::Element(int id, int& x, int& y, ElementKind kind, bool unscaled) : kind(kind) {
     if (!unscaled) {
         x = scaled(x);

@@ -72,3 +72,7 @@ Surface* CreateBitmapMask(Surface* source, COLORREF keyColour);
 
 // A length of the 480-pixel skin geometry on this screen, truncated toward zero.
 int scaled(int value);
+
+// Moves an element sideways so that it is centred on the screen, keeping its width; one wider
+// than the screen moves left.
+void centreOnScreen(Element& element);

@@ -56,9 +56,7 @@ bool MyItem::isDisabled() const {
 void MyItem::loadSurf() {
     loadItemStrips(style);
     if (centered) {
-        int itemWidth = width();
-        bounds.left = (GetSystemMetrics(SM_CXSCREEN) - itemWidth) / 2;
-        bounds.right = bounds.left + itemWidth;
+        centreOnScreen(*this);
     }
 }
 

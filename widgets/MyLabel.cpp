@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int textPadding = 5;
 constexpr int minimumSurfaceSide = 16;
 constexpr int hitSlopX = 5;
 constexpr int hitSlopAbove = 10;
@@ -68,6 +67,9 @@ MyLabel::MyLabel(int id, int x, int y, WideString text, int fontType, COLORREF t
 MyLabel::~MyLabel() {
     deleteSurf(&textSurface);
     deleteSurf(&mask);
+    if (captionRoom && captionRoom->ownFont != nullptr) {
+        DeleteObject(captionRoom->ownFont);
+    }
 }
 
 void MyLabel::loadSurf() {
@@ -86,8 +88,12 @@ void MyLabel::setText(WideString newText, bool invalidateNow) {
     textSurface = new Surface{};
     mask = new Surface{};
     previousColor = ~textColor;
-    measureText();
-    textRect.right += textPadding;
+    if (captionRoom) {
+        setIntoRoom();
+    } else {
+        measureText();
+        textRect.right += labelTextPadding;
+    }
     DDSURFACEDESC desc = surfaceDescription(std::max<int>(textRect.right, minimumSurfaceSide),
                                             std::max<int>(textRect.bottom, minimumSurfaceSide));
     createSurf(&desc, textSurface);
@@ -190,8 +196,7 @@ void MyLabel::render(COLORREF newColor, COLORREF background) {
     HGDIOBJ previousFont = SelectObject(hdc, font);
     SetTextColor(hdc, newColor & rgbPart);
     SetBkMode(hdc, TRANSPARENT);
-    RECT area = textRect;
-    DrawTextW(hdc, text.c_str(), -1, &area, DT_WORDBREAK);
+    drawText(hdc);
     SelectObject(hdc, previousFont);
     if (mask == nullptr || mask->hbitmap == nullptr) {
         deleteSurf(&mask);

@@ -6,6 +6,10 @@
 #include "shell/WideString.h"
 #include "widgets/Element.h"
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 class MyLabel : public Element {
 public:
     // backgroundColor 1 takes the page background colour; fontType 1 is the 10-point font,
@@ -24,6 +28,14 @@ public:
 
     void setText(WideString text, bool invalidateNow);
     void setVisible(bool visible);
+    // Sets the text as a caption into `area` (in the coordinates of the label's origin) in a font
+    // fontHeight pixels high: centred there, on one line, on two or cut short as it needs to stay
+    // inside. The label keeps to the area and the size from then on, also for a new text.
+    void fitInto(const RECT& area, int fontHeight);
+    // Sets labels of one font as captions, each into its area, in the one size that suits them
+    // all, no larger than largestFontHeight.
+    static void fitCaptions(const std::vector<std::pair<MyLabel*, RECT>>& captions,
+                            int largestFontHeight);
 
     HFONT font = nullptr;
     Surface* textSurface = nullptr;
@@ -40,10 +52,25 @@ public:
     int state = -1;
 
 private:
+    struct CaptionRoom {
+        RECT area;
+        int fontHeight;
+        HFONT sharedFont;        // the font the label was made with
+        HFONT ownFont = nullptr; // a smaller one the caption is set in, owned
+        WideString lines;        // the text as shown, line by line
+    };
+    std::optional<CaptionRoom> captionRoom;
+
+    HFONT sharedFont() const { return captionRoom ? captionRoom->sharedFont : font; }
     void measureText();
+    void setIntoRoom();
+    void drawText(HDC hdc);
     void render(COLORREF newColor, COLORREF background);
     bool clipToUpdateRect();
 };
+
+// Columns a label's text surface has beyond the measured text.
+constexpr int labelTextPadding = 5;
 
 // Label colour that stands for the page background (ToolkitState backgroundColor).
 constexpr COLORREF pageBackground = 1;

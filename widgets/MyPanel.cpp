@@ -101,6 +101,21 @@ void MyPanel::childResized(Element* child, int, int height) {
     }
 }
 
+void MyPanel::reserveRows(int height) {
+    bounds.bottom = bounds.top;
+    int rowMax = 0;
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (startsRow[i]) {
+            bounds.bottom += rowMax;
+            rowMax = 0;
+        }
+        int own = children[i] != nullptr ? static_cast<int>(children[i]->bounds.bottom) : 0;
+        rowHeights[i] = std::max(own, height);
+        rowMax = std::max(rowMax, rowHeights[i]);
+    }
+    bounds.bottom += rowMax;
+}
+
 Element* MyPanel::press(int x, int y) {
     return pressFirst(children, x, y);
 }

@@ -21,6 +21,9 @@ public:
     // the new child right after it, in its row. The last argument is not used.
     void add(Element* child, int minRowHeight, int index, int flag) override;
     void childResized(Element* child, int width, int height) override;
+    // Reserves every row again, from the panel's top: at least `height` pixels of this screen,
+    // or its highest member's height when that is more. The parent is not told.
+    void reserveRows(int height);
 
     WideString caption;
     std::vector<Element*> children;

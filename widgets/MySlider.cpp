@@ -15,6 +15,12 @@ constexpr int trackFrames = 4;
 constexpr int knobFrames = 2;
 constexpr int maximumFlingStep = 20;
 constexpr double flingTicks = 25.0; // ms of finger travel the coast starts with
+// A caption's margins in the track, in skin pixels. The text surface has its padding columns on
+// the right, so that its ink keeps about the same distance from the knob's face and from the
+// track's rounded end.
+constexpr int captionKnobMargin = 12;
+constexpr int captionEndMargin = 8;
+constexpr int captionRimMargin = 4;
 } // namespace
 
 MySlider::MySlider(int id, int x, int y, int width, bool springBack)
@@ -56,6 +62,9 @@ void MySlider::loadSurf() {
     } else if (bounds.right > screenWidth) {
         bounds.right = bounds.left + (width() + difference);
     }
+    if (centered) {
+        centreOnScreen(*this);
+    }
     finishReturnOnReload();
 }
 
@@ -80,6 +89,14 @@ int MySlider::halfKnob() const {
 double MySlider::knobCentre(int v) const {
     int travel = width() - toolkit.knobFrameWidth;
     return double((v - minValue) * travel) / double(maxValue) + double(halfKnob());
+}
+
+RECT MySlider::captionArea() const {
+    LONG left = bounds.left + toolkit.knobFrameWidth + scaled(captionKnobMargin);
+    LONG top = bounds.top + scaled(captionRimMargin);
+    LONG right = std::max<LONG>(left, bounds.right - scaled(captionEndMargin));
+    LONG bottom = std::max<LONG>(top, bounds.top + toolkit.sliderHeight - scaled(captionRimMargin));
+    return {left, top, right, bottom};
 }
 
 Element* MySlider::press(int x, int y) {

@@ -19,6 +19,9 @@ public:
 
     // Moves the knob to v; v = -1 is a tick of the return animation.
     void setValue(int v);
+    // The track's free part, where a caption goes: the track less the knob at rest and a
+    // margin on either side, in the coordinates of the slider's origin.
+    RECT captionArea() const;
 
     int visibleLeft = 0, visibleTop = 0, visibleRight = 0, visibleBottom = 0;
     Element* savedTarget = nullptr;
@@ -29,6 +32,8 @@ public:
     bool springBack = false;
     bool returning = false;
     int flingStep = 0;
+    // Keep the slider horizontally centred on the screen; set by the owner.
+    bool centered = false;
 
 private:
     // Centre of the knob at value v, from the slider's left edge.

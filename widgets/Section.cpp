@@ -97,7 +97,11 @@ Section::~Section() {
 void Section::createTitleFont() {
     HDC hdc = toolkit.backBuffer != nullptr ? toolkit.backBuffer->hdc : nullptr;
     LOGFONTW font = selectedFontDescription(hdc);
-    font.lfHeight = -(GetDeviceCaps(hdc, LOGPIXELSY) * titlePointSize / pointsPerInch);
+    // No taller than two thirds of the bar, as on the screen the skin was drawn for, so that the
+    // title keeps clear of the bar's edges where the bar was shrunk more than the text.
+    int height = GetDeviceCaps(hdc, LOGPIXELSY) * titlePointSize / pointsPerInch;
+    int barLimit = toolkit.titleBarHeight * 2 / 3;
+    font.lfHeight = -(barLimit > 0 ? std::min(height, barLimit) : height);
     font.lfWeight = titleWeight;
     font.lfQuality = ANTIALIASED_QUALITY;
     font.lfCharSet = DEFAULT_CHARSET;

@@ -1,24 +1,50 @@
 #!/usr/bin/env bash
-# Makes the layout screenshots in this folder again: for each screen size a fresh device with the
-# package installed, the power button held, and the screen saved once the page is up.
-# Usage: docs/screens/update.sh [BUILD_DIR]   (default: build)
+# Makes the contact sheet in this folder again, sheet.png: the page as it first comes up on every
+# screen size it is made for, with the built-in English and with the longest sample translation,
+# each tile labelled and at its own pixel size. For each tile a fresh device with the package
+# installed, the power button held, and the screen saved once the page is up.
+# Usage: docs/screens/update.sh [BUILD_DIR]   (default: build; needs ImageMagick's montage)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
-screens=docs/screens
+longest=Russkiy # the widest captions of the samples in lang/
+# One line of the sheet each, sizes of about the same height together.
+lines=("160x160 240x240 320x240 400x240" "240x320 320x320 240x400" "480x480 640x480"
+    "480x640 800x480" "480x800 720x1280" "1080x1920")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-for size in 240x320 320x240 480x480 480x640 480x800; do
-    device="$scratch/$size"
+
+# shot SIZE LANGUAGE: the screenshot $scratch/SIZE-LANGUAGE.png, LANGUAGE "English" or a sample.
+shot() {
+    local size=$1 language=$2 device="$scratch/$1-$2"
     "$build/bin/wmsim" create "$device" --screen "$size" >/dev/null
     "$build/bin/wmsim" install "$device" "$build/package" >/dev/null
-    echo "screenshot $PWD/$screens/$size.png" >"$scratch/$size.txt"
+    if [ "$language" != English ]; then
+        mkdir -p "$device/Program Files/Haltora/resources/lang"
+        cp "lang/$language.txt" "$device/Program Files/Haltora/resources/lang/"
+    fi
+    echo "screenshot $scratch/$size-$language.png" >"$device.txt"
     # The run ends with 124 when the script is over and the page is still up.
-    status=0
-    "$build/bin/wmsim" power "$device" --script "$scratch/$size.txt" --log "$scratch/$size.jsonl" || status=$?
+    local status=0
+    "$build/bin/wmsim" power "$device" --script "$device.txt" --log "$device.jsonl" || status=$?
     if [ "$status" -ne 124 ]; then
-        echo "update.sh: the run on $size ended with $status" >&2
+        echo "update.sh: the run on $size in $language ended with $status" >&2
         exit 1
     fi
+}
+
+tile=(-mode concatenate -background '#e8e8e8' -font DejaVu-Sans -pointsize 16 -depth 8)
+rows=()
+for line in "${lines[@]}"; do
+    tiles=()
+    for size in $line; do
+        for language in English "$longest"; do
+            shot "$size" "$language"
+            tiles+=(-label "$size $language" "$scratch/$size-$language.png")
+        done
+    done
+    rows+=("$scratch/line-${#rows[@]}.png")
+    montage "${tile[@]}" -tile x1 -geometry +8+8 "${tiles[@]}" "${rows[-1]}"
 done
-echo "Saved the screenshots of $screens."
+montage "${tile[@]}" -tile 1x -geometry +0+0 "${rows[@]}" docs/screens/sheet.png
+echo "Saved docs/screens/sheet.png."

@@ -10,8 +10,8 @@ namespace {
 constexpr int panelTop = 50;
 constexpr int sliderLeft = 40;
 constexpr int sliderWidth = 400;
-constexpr int captionLeft = 160;
-constexpr int captionBandRight = 400; // the caption is centred between its left and this
+// The caption is centred in the track less the knob at rest and these margins.
+constexpr int captionKnobMargin = 12, captionEndMargin = 8;
 constexpr int sliderMaximum = 100;
 constexpr int scrollBarInset = 6, scrollBarWidth = 5; // from the screen's right edge
 
@@ -58,27 +58,37 @@ PageLayout PageLayout::forScreen(int width, int height) {
     int trackHeight = page.frameHeight(sliderTrackStrip);
     int knobWidth = page.frameWidth(sliderKnobStrip),
         knobHeight = page.frameHeight(sliderKnobStrip);
+    int buttonHeight = page.frameHeight(largeButtonStrip);
+    // At the skin's size, rows by the screen's height; on smaller screens the three tracks and
+    // the button share the height below the title bar in five equal gaps.
     int skinRow = rowHeightFor(height);
     int row = std::max(trackHeight, scaled(page.scale, skinRow));
     int panelY = page.titleBar.bottom + scaled(page.scale, panelTop);
-    int left = scaled(page.scale, sliderLeft);
-    int captionX = scaled(page.scale, captionLeft);
-    int captionRight = scaled(page.scale, captionBandRight);
+    int buttonGap = scaled(page.scale, skinRow / 3);
+    if (page.scale < 1.0) {
+        int gap = std::max(0, (height - page.titleBar.bottom - 3 * trackHeight - buttonHeight) / 5);
+        row = trackHeight + gap;
+        panelY = page.titleBar.bottom + gap;
+        buttonGap = 0;
+    }
+    int trackWidth = sliderWidthOn(page, scaled(page.scale, sliderLeft));
+    int left = (width - trackWidth) / 2;
     for (int i = 0; i < 3; ++i) {
         int top = panelY + i * row;
         SliderLayout& slider = page.sliders[i];
-        slider.track = {left, top, left + sliderWidthOn(page, left), top + trackHeight};
+        slider.track = {left, top, left + trackWidth, top + trackHeight};
         int knobTop = top + (trackHeight - knobHeight) / 2;
         slider.knob = {left, knobTop, left + knobWidth, knobTop + knobHeight};
-        slider.captionBand = {captionX, top + trackHeight / 4, captionRight,
+        slider.captionBand = {slider.knob.right + scaled(page.scale, captionKnobMargin),
+                              top + trackHeight / 4,
+                              slider.track.right - scaled(page.scale, captionEndMargin),
                               top + trackHeight - trackHeight / 4};
     }
 
     int buttonWidth = page.frameWidth(largeButtonStrip);
-    int buttonTop = panelY + 3 * row + scaled(page.scale, skinRow / 3);
+    int buttonTop = panelY + 3 * row + buttonGap;
     int buttonLeft = (width - buttonWidth) / 2;
-    page.button = {buttonLeft, buttonTop, buttonLeft + buttonWidth,
-                   buttonTop + page.frameHeight(largeButtonStrip)};
+    page.button = {buttonLeft, buttonTop, buttonLeft + buttonWidth, buttonTop + buttonHeight};
 
     int viewport = height - page.titleBar.bottom;
     int content = page.button.bottom - page.titleBar.bottom;

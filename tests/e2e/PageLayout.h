@@ -24,8 +24,8 @@ constexpr uint16_t scrollBarColour = 0xA514; // 5-6-5
 struct SliderLayout {
     Rect track;
     Rect knob; // at value 0
-    // The caption is centred between its left and right; the band keeps to the middle half of
-    // the track's height, away from its rim.
+    // The caption is centred between its left and right, the track's free part; the band keeps
+    // to the middle half of the track's height, away from its rim.
     Rect captionBand;
 };
 

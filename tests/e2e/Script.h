@@ -19,6 +19,7 @@ public:
         return line("drag " + coordinates(from) + " " + coordinates(to) + " " +
                     std::to_string(milliseconds));
     }
+    Script& rotate() { return line("rotate"); }
     Script& screenshot(const std::filesystem::path& file) {
         return line("screenshot " + file.string());
     }

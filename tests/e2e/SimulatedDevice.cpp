@@ -1,5 +1,7 @@
 #include "SimulatedDevice.h"
 
+#include "platform/imaging/PngCodec.h"
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -32,6 +34,18 @@ std::vector<JsonValue> readEvents(const fs::path& log) {
         events.push_back(*event);
     }
     return events;
+}
+
+void paintWhite(const fs::path& png) {
+    Image image = Image::load(png);
+    std::vector<uint8_t> rgb(size_t(image.width()) * image.height() * 3, 0xFF);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!wince::imaging::encodePngRgb(rgb.data(), uint32_t(image.width()), uint32_t(image.height()),
+                                      bytes, &error)) {
+        throw std::runtime_error("cannot encode a white " + png.string() + ": " + error);
+    }
+    wmsim::test::writeFile(png, std::string(bytes.begin(), bytes.end()));
 }
 
 std::string hex(int64_t value, int digits) {
@@ -82,6 +96,9 @@ SimulatedDevice::SimulatedDevice(const DeviceOptions& options) : root_(folder_ /
         create.push_back("--vendor-off");
     }
     runOrThrow(create);
+    if (options.plainHome) {
+        paintWhite(root_ / "home.png");
+    }
     runOrThrow({"install", root_.string(), packageFolder().string()});
 }
 

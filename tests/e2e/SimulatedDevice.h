@@ -16,6 +16,9 @@ namespace e2e {
 struct DeviceOptions {
     std::string screen = "vga"; // a preset or WxH, as `wmsim create --screen` takes it
     bool vendorLibrary = false;
+    // A white previous screen: dimmed, it is one grey, so that every pixel the page draws over
+    // it stands out.
+    bool plainHome = false;
 };
 
 struct PowerRun {

@@ -6,6 +6,7 @@
 #include "tests/resources/SkinFixture.h"
 #include "widgets/MyItem.h"
 #include "widgets/MyLabel.h"
+#include "widgets/MyPanel.h"
 #include "widgets/MySlider.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,47 @@ TEST_P(PowerScreenLayout, ChoosesTheRowHeightByTheScreenHeight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PowerScreenLayout,
-                         testing::Values(LayoutCase{480, 480, 90}, LayoutCase{240, 320, 75},
-                                         LayoutCase{320, 240, 100}, LayoutCase{480, 640, 100},
-                                         LayoutCase{480, 800, 100}, LayoutCase{480, 400, 100}));
+                         testing::Values(LayoutCase{480, 480, 90}, LayoutCase{480, 640, 100},
+                                         LayoutCase{480, 800, 100}, LayoutCase{480, 400, 100},
+                                         LayoutCase{480, 320, 75}));
+
+namespace {
+
+struct ScreenSize {
+    int width, height;
+};
+
+std::ostream& operator<<(std::ostream& out, const ScreenSize& size) {
+    return out << size.width << "x" << size.height;
+}
+
+class ShrunkSkinLayout : public testing::TestWithParam<ScreenSize> {};
+
+} // namespace
+
+// Where the skin was shrunk, the same gap lies above the first track, between the tracks and
+// above the button; what is left below the button is that gap and the division's remainder.
+TEST_P(ShrunkSkinLayout, SharesTheHeightUnderTheTitleBarEvenly) {
+    TestDevice device(fixture::screen(GetParam().width, GetParam().height));
+    fixture::installResources(device);
+    PowerScreen screen(GetModuleHandleW(nullptr));
+    screen.start();
+    auto* panel = static_cast<MyPanel*>(elementOf(-1, ElementKind::panel));
+    auto* button = elementOf(30, ElementKind::item);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(button, nullptr);
+    int gap = panel->bounds.top;
+    EXPECT_GT(gap, 0);
+    for (size_t row = 0; row < panel->rowHeights.size(); row += 2) {
+        EXPECT_EQ(panel->rowHeights[row], toolkit.sliderHeight + gap) << "row " << row / 2;
+    }
+    EXPECT_EQ(button->bounds.top, 0);
+    int below = toolkit.clientRect.bottom -
+                (toolkit.clientRect.top + panel->bounds.bottom + button->bounds.bottom);
+    EXPECT_GE(below, gap);
+    EXPECT_LT(below, gap + 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ShrunkSkinLayout,
+                         testing::Values(ScreenSize{240, 320}, ScreenSize{320, 240},
+                                         ScreenSize{160, 160}, ScreenSize{400, 240}));

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 using namespace toolkit_test;
@@ -92,4 +93,28 @@ TEST(Label, ANewTextIsToldToTheContainerBeforeTheLabelGrows) {
     EXPECT_EQ(section.bounds.bottom, pageBottom + newHeight - oldHeight)
         << "the page grew by the difference to the label's old height";
     EXPECT_LE(label->textRect.right, 480 + 5);
+}
+
+// Set as a caption, a label keeps inside its area and centred there, whatever text it is given
+// later: a short one, one for two lines, and one word too long for any line.
+TEST(Label, ACaptionKeepsInsideItsAreaForEveryText) {
+    ToolkitRun program;
+    program.construct();
+    MyLabel label(1, 0, 0, u"Slide", 0, 0, true, RGB(24, 24, 24));
+    const RECT area = {100, 10, 300, 60};
+    label.fitInto(area, 12);
+    for (const char16_t* text : {u"Slide", u"Slide all the way to the right to turn the device off",
+                                 u"Einschaltbestätigungsschiebereglerbeschriftungstext"}) {
+        SCOPED_TRACE(std::u16string(text).size());
+        label.setText(text, false);
+        RECT box = {area.left + label.textOffsetX, area.top + label.textOffsetY,
+                    area.left + label.textOffsetX + label.textRect.right,
+                    area.top + label.textOffsetY + label.textRect.bottom};
+        EXPECT_EQ(label.bounds.left, area.left);
+        EXPECT_GE(box.left, area.left);
+        EXPECT_LE(box.right, area.right);
+        EXPECT_GE(box.top, area.top);
+        EXPECT_LE(box.bottom, area.bottom);
+        EXPECT_LE(std::abs((box.left + box.right) - (area.left + area.right)), 1) << "centred";
+    }
 }
