@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <future>
 
 namespace e2e {
 namespace {
@@ -239,10 +238,8 @@ TEST(HostileFiles, EachGetsItsResult) {
         auto arguments = c.command ? c.command(planted)
                                    : std::vector<std::string>{"power", "--log", log.string()};
         arguments.insert(arguments.begin() + 1, device.root().string());
-        auto run = std::async(std::launch::async, [&] { return runWmsim(arguments); });
-        ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready)
-            << c.what << ": hangs";
-        auto result = run.get();
+        auto result = wmsim::test::WmsimProcess(arguments, {}).waitAtMost(std::chrono::seconds(60));
+        ASSERT_NE(result.status, -1) << c.what << ": hangs";
         EXPECT_EQ(result.status, c.status) << c.what << ": " << result.err;
         EXPECT_NE(result.err.find(c.inErrors), std::string::npos)
             << c.what << ": expected \"" << c.inErrors << "\" in: " << result.err;
