@@ -16,6 +16,8 @@ class Section;
 constexpr UINT_PTR kineticTimer = 1;
 constexpr UINT_PTR sliderReturnTimer = 2;
 constexpr UINT_PTR startupFrameTimer = 3;
+constexpr UINT_PTR idleTimer = 4;        // the page's time-out
+constexpr UINT_PTR keySlideTimer = 5;    // a knob moved by the held Action key
 constexpr UINT kineticPeriod = 25;       // ms
 constexpr UINT startupFramePeriod = 200; // ms
 // Asks the window procedure to repaint the queued dirty rectangles.
@@ -47,6 +49,9 @@ public:
     int UpdateFrame();
     void flushDirtyRects(int scrollDelta);
 
+    // After that many seconds without a touch or a key the shown page is cancelled; 0: never.
+    void setIdleTimeout(DWORD seconds);
+
     // Queues a screen rectangle for repainting, merging it with the queued ones.
     void invalidate(const RECT* rect, bool restoreBackground);
     // A DirectDraw-style blit carried out with GDI: colour fill, per-pixel alpha blend of
@@ -61,6 +66,7 @@ public:
     std::vector<Section*> sections;
     int currentSection = -1;
     int frameCount = 0;
+    UINT idleTimeout = 0; // ms; 0: none
     std::vector<RECT> dirtyRects;
     std::vector<bool> restoreBackground;
 
@@ -78,6 +84,8 @@ private:
     void onActivate(WPARAM wParam);
     void onTimer(WPARAM id);
     void onTouch(UINT msg, LPARAM lParam);
+    void onKey(UINT msg, WPARAM key, LPARAM data);
+    void restartIdleCount();
     void composeFadeStep();
     void composeFirstFullFrame();
     void repaintMoved(RECT rect, bool restore, int scrollDelta, int screenHeight);

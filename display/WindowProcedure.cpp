@@ -1,6 +1,7 @@
 // The procedure of the full-screen window: touch input feeds the gesture tracker and refreshes
-// the frame, the three timers drive kinetic scrolling, the slider's return and the start-up
-// frames, exposed areas are repainted and a rotation reloads every surface.
+// the frame, the device's keys go to the shown page, the timers drive kinetic scrolling, the
+// slider's return, the start-up frames, the page's time-out and a knob moved by a held key,
+// exposed areas are repainted and a rotation reloads every surface.
 #include "display/DirectDrawWarp.h"
 
 #include "display/GestureTracker.h"
@@ -18,6 +19,10 @@
 namespace {
 
 constexpr DWORD fullScreenState = SHFS_HIDETASKBAR | SHFS_HIDESIPBUTTON;
+constexpr LPARAM keyWasDown = LPARAM(1) << 30;
+constexpr DWORD millisecondsPerSecond = 1000;
+// Window timers run at most this long; a longer time-out is cut to it.
+constexpr DWORD longestTimer = 0x7FFFFFFF;
 
 int touchX(LPARAM lParam) {
     return LOWORD(lParam);
@@ -97,7 +102,13 @@ LRESULT DirectDrawWarp::handleMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
+        restartIdleCount();
         onTouch(msg, lParam);
+        break;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        restartIdleCount();
+        onKey(msg, wParam, lParam);
         break;
     case repaintDirtyRectsMessage:
         flushDirtyRects(0);
@@ -118,6 +129,32 @@ void DirectDrawWarp::onTouch(UINT msg, LPARAM lParam) {
         tracker->onRelease();
     }
     refresh(false);
+}
+
+// A held key repeats its WM_KEYDOWN with the previous-state bit set; the page tells the two apart.
+void DirectDrawWarp::onKey(UINT msg, WPARAM key, LPARAM data) {
+    Section* page = shownSection();
+    if (page == nullptr) {
+        return;
+    }
+    if (msg == WM_KEYDOWN) {
+        page->keyDown(key, (data & keyWasDown) != 0);
+    } else {
+        page->keyUp(key);
+    }
+}
+
+void DirectDrawWarp::setIdleTimeout(DWORD seconds) {
+    DWORD longest = longestTimer / millisecondsPerSecond;
+    idleTimeout = seconds > longest ? longestTimer : seconds * millisecondsPerSecond;
+    restartIdleCount();
+}
+
+// Setting a window timer again starts its count again.
+void DirectDrawWarp::restartIdleCount() {
+    if (idleTimeout != 0) {
+        SetTimer(toolkit.window, idleTimer, idleTimeout, nullptr);
+    }
 }
 
 void DirectDrawWarp::onActivate(WPARAM wParam) {
@@ -144,6 +181,17 @@ void DirectDrawWarp::onTimer(WPARAM id) {
     case startupFrameTimer:
         refresh(true);
         frameCount += 1;
+        break;
+    case idleTimer:
+        KillTimer(toolkit.window, idleTimer);
+        if (Section* page = shownSection()) {
+            page->cancel();
+        }
+        break;
+    case keySlideTimer:
+        if (toolkit.keySlider != nullptr) {
+            toolkit.keySlider->keySlideTick();
+        }
         break;
     default:
         break;

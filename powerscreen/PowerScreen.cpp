@@ -36,13 +36,14 @@ void PowerScreen::start() {
     auto* page = new PowerPage(*this);
     toolkit.lpDDraw->sections.push_back(page);
     toolkit.lpDDraw->currentSection = 0;
+    toolkit.lpDDraw->setIdleTimeout(readTimeoutSeconds());
 }
 
 void PowerScreen::handleEvent(Element* source, int type) {
     if (source == nullptr) {
         return;
     }
-    if (type == tapEvent && source->id == cancelId) {
+    if ((type == tapEvent && source->id == cancelId) || type == cancelEvent) {
         PostQuitMessage(0);
     }
     if (type != tapEvent && type != valueEvent) {

@@ -16,8 +16,8 @@ public:
     ~PowerScreen() override;
 
     // A slider at 99 or more runs its power action and ends the program; its caption hides from
-    // 10 on. A tap on "Cancel" ends the program.
+    // 10 on. A tap on "Cancel", the Back key and the time-out end the program.
     void handleEvent(Element* source, int type) override;
-    // Loads the captions and builds the page.
+    // Loads the captions and the time-out, and builds the page.
     void start() override;
 };

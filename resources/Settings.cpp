@@ -3,6 +3,7 @@
 namespace {
 
 constexpr WCHAR keyPrefix[] = TEXT("SOFTWARE\\Velmora_");
+constexpr WCHAR timeoutValue[] = TEXT("TimeoutSeconds");
 
 } // namespace
 
@@ -43,6 +44,23 @@ bool readPathValue(HKEY key, LPCWSTR name, WideString& value) {
         value.resize(end);
     }
     return true;
+}
+
+DWORD readTimeoutSeconds() {
+    HKEY key = openSettingsKey(programName);
+    if (key == nullptr) {
+        return 0;
+    }
+    DWORD seconds = 0;
+    DWORD type = REG_NONE;
+    DWORD size = sizeof(seconds);
+    LONG result = RegQueryValueExW(key, timeoutValue, nullptr, &type,
+                                   reinterpret_cast<BYTE*>(&seconds), &size);
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS || type != REG_DWORD || size != sizeof(seconds)) {
+        return 0;
+    }
+    return seconds;
 }
 
 void writePathValue(HKEY key, LPCWSTR name, const WideString& value) {

@@ -19,3 +19,7 @@ bool readPathValue(HKEY key, LPCWSTR name, WideString& value);
 
 // Stores a REG_SZ value with its terminator counted, as RegSetValueExW asks.
 void writePathValue(HKEY key, LPCWSTR name, const WideString& value);
+
+// "TimeoutSeconds": after how many seconds without a touch or a key the page ends as "Cancel"
+// does; 0, also when the value is missing or is not a REG_DWORD, for never.
+DWORD readTimeoutSeconds();

@@ -8,7 +8,8 @@ set -euo pipefail
 run_packages=(
     g++ cmake make pkg-config
     libgtest-dev libgmock-dev
-    libpixman-1-dev libpng-dev libfreetype-dev libsqlite3-dev libdeflate-dev libsdl2-dev
+    libpixman-1-dev libpng-dev libfreetype-dev libharfbuzz-dev libfribidi-dev libsqlite3-dev
+    libdeflate-dev libsdl2-dev
 )
 test_packages=(
     git libbenchmark-dev

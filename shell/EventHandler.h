@@ -12,6 +12,8 @@ class Element;
 constexpr int startCommand = 0;
 constexpr int tapEvent = 1;
 constexpr int valueEvent = 2;
+// The page was left without an answer: its Back key, or no touch nor key for its time-out.
+constexpr int cancelEvent = 3;
 
 class EventHandler {
 public:

@@ -30,6 +30,7 @@ void handleCommand(WPARAM command, LPARAM argument) {
         break;
     case tapEvent:
     case valueEvent:
+    case cancelEvent:
         toolkit.application->handleEvent(reinterpret_cast<Element*>(argument),
                                          static_cast<int>(command));
         break;

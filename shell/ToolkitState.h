@@ -67,6 +67,8 @@ struct ToolkitState {
     Surface* sliderKnobImage = nullptr;
     // The slider whose return animation (window timer 2) runs.
     MySlider* returningSlider = nullptr;
+    // The slider whose knob the held Action key moves (window timer 5).
+    MySlider* keySlider = nullptr;
     int32_t sliderFrameWidth = 0;
     int32_t sliderHeight = 0;
     int32_t knobFrameWidth = 0;

@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr int focusedButtonFrame = 3;
+
 void loadStrip(const ItemStrip& strip) {
     if (strip.image != nullptr) {
         return;
@@ -55,7 +57,7 @@ bool usesThirdStateStrip(int style, int state) {
     return hasThirdStateStrip(style) && (state == thirdState || state == thirdDisabledState);
 }
 
-int itemFrame(int style, int state) {
+int itemFrame(int style, int state, bool focused) {
     if (usesThirdStateStrip(style, state)) {
         return state - thirdState;
     }
@@ -73,7 +75,7 @@ int itemFrame(int style, int state) {
     case onDisabledState:
         return 2;
     default:
-        return 0;
+        return focused ? focusedButtonFrame : 0;
     }
 }
 

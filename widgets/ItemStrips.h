@@ -19,6 +19,7 @@ bool isItemStyle(int style);
 // The style's main strip, or its third-state strip (check box and switch only).
 ItemStrip itemStrip(int style, bool thirdState);
 bool usesThirdStateStrip(int style, int state);
-int itemFrame(int style, int state);
+// A focused button in its normal state shows its strip's focused frame (frame 3).
+int itemFrame(int style, int state, bool focused);
 // Loads the strips of the style that are not loaded yet.
 void loadItemStrips(int style);

@@ -4,6 +4,7 @@
 
 #include "shell/ToolkitState.h"
 #include "widgets/CaptionLayout.h"
+#include "widgets/ReadingOrder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -43,7 +44,8 @@ public:
         return [this](const WideString& line, int height) {
             SelectObject(hdc_, at(height));
             RECT box = {};
-            DrawTextW(hdc_, line.c_str(), -1, &box, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+            DrawTextW(hdc_, line.c_str(), -1, &box,
+                      DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | readingOrder(line));
             return SIZE{box.right - box.left, box.bottom - box.top};
         };
     }
@@ -162,9 +164,10 @@ void MyLabel::setIntoRoom() {
 void MyLabel::drawText(HDC hdc) {
     if (captionRoom) {
         RECT lines = {0, 0, std::max<LONG>(0, textRect.right - labelTextPadding), textRect.bottom};
-        DrawTextW(hdc, captionRoom->lines.c_str(), -1, &lines, DT_CENTER | DT_NOPREFIX | DT_NOCLIP);
+        DrawTextW(hdc, captionRoom->lines.c_str(), -1, &lines,
+                  DT_CENTER | DT_NOPREFIX | DT_NOCLIP | readingOrder(text));
         return;
     }
     RECT area = textRect;
-    DrawTextW(hdc, text.c_str(), -1, &area, DT_WORDBREAK);
+    DrawTextW(hdc, text.c_str(), -1, &area, DT_WORDBREAK | readingOrder(text));
 }

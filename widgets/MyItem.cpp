@@ -103,7 +103,7 @@ void MyItem::paintFrame(Surface* target, POINT origin) {
     ItemStrip strip = itemStrip(style, third);
     int stripFrameWidth = third ? strip.frameWidth : frameWidth;
     int stripFrameHeight = third ? strip.height : frameHeight;
-    int frame = itemFrame(style, state);
+    int frame = itemFrame(style, state, focused);
     RECT whole = {origin.x, origin.y, origin.x + stripFrameWidth, origin.y + stripFrameHeight};
     screenRect = whole;
     const RECT& update = toolkit.updateRect;
@@ -180,6 +180,25 @@ void MyItem::release() {
     } else if (state == pressedOnState) {
         setState(onState);
     }
+}
+
+void MyItem::setFocused(bool focused) {
+    if (this->focused != focused) {
+        this->focused = focused;
+        invalidate();
+    }
+}
+
+void MyItem::keyPress() {
+    if (state == offState) {
+        setState(pressedOffState);
+    } else if (state == onState) {
+        setState(pressedOnState);
+    }
+}
+
+void MyItem::keyRelease() {
+    tap();
 }
 
 void MyItem::setState(BYTE newState) {

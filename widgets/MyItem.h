@@ -42,6 +42,12 @@ public:
 
     void setText(WideString text);
 
+    // The keys' focus: a focused button shows its strip's focused frame.
+    void setFocused(bool focused);
+    // The Action key on the focused item: down it looks pressed, up it is tapped.
+    void keyPress();
+    void keyRelease();
+
     Surface* mySurface = nullptr;
     RECT sourceRect = {};
     int frameHeight = 0;
@@ -56,6 +62,7 @@ public:
     COLORREF normalBackColor = 0x00E0E0E0;
     MyLabel* caption = nullptr;
     bool centered = false;
+    bool focused = false;
 
 private:
     bool isButton() const;

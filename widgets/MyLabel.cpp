@@ -6,6 +6,7 @@
 #include "shell/Errors.h"
 #include "shell/ToolkitState.h"
 #include "widgets/LabelFonts.h"
+#include "widgets/ReadingOrder.h"
 
 #include <algorithm>
 
@@ -115,10 +116,11 @@ void MyLabel::measureText() {
     const RECT& client = toolkit.clientRect;
     textRect = {0, 0, client.right - bounds.left, 1};
     SelectObject(hdc, font);
-    DrawTextW(hdc, text.c_str(), -1, &textRect, DT_CALCRECT | DT_WORDBREAK);
+    DrawTextW(hdc, text.c_str(), -1, &textRect, DT_CALCRECT | DT_WORDBREAK | readingOrder(text));
     if (textRect.right > client.right) {
         textRect = {0, 0, bounds.right - bounds.left, 1};
-        DrawTextW(hdc, text.c_str(), -1, &textRect, DT_CALCRECT | DT_WORDBREAK);
+        DrawTextW(hdc, text.c_str(), -1, &textRect,
+                  DT_CALCRECT | DT_WORDBREAK | readingOrder(text));
     }
     LONG screenSide = std::max(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     textRect.right = std::min(textRect.right, screenSide);

@@ -163,13 +163,17 @@ void MySlider::release() {
     }
     savedTarget = nullptr;
     if (springBack) {
-        toolkit.updateRect = {screenRect.left, screenRect.top, screenRect.left + width(),
-                              screenRect.top + height()};
-        toolkit.redrawAll = true;
-        returning = true;
-        toolkit.returningSlider = this;
-        SetTimer(toolkit.window, sliderReturnTimer, sliderReturnPeriod, nullptr);
+        startReturn();
     }
+}
+
+void MySlider::startReturn() {
+    toolkit.updateRect = {screenRect.left, screenRect.top, screenRect.left + width(),
+                          screenRect.top + height()};
+    toolkit.redrawAll = true;
+    returning = true;
+    toolkit.returningSlider = this;
+    SetTimer(toolkit.window, sliderReturnTimer, sliderReturnPeriod, nullptr);
 }
 
 // The coast after a flick (each step about half the one before), then the return to minValue

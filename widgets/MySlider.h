@@ -1,6 +1,7 @@
 // The slide-to-confirm control: a skinned track with a knob dragged from the left end to the
 // right end, value 0 to 100. It posts valueEvents while the knob moves; released early, it
-// coasts after a flick and then springs back to 0 on window timer 2.
+// coasts after a flick and then springs back to 0 on window timer 2. With the keys' focus it
+// wears a ring, and the held Action key moves its knob to the end as a steady drag would.
 #pragma once
 
 #include "widgets/Element.h"
@@ -23,6 +24,13 @@ public:
     // margin on either side, in the coordinates of the slider's origin.
     RECT captionArea() const;
 
+    void setFocused(bool focused);
+    // Action held: the knob travels to maxValue in keySlideDuration on window timer 5. Let go, it
+    // springs back as after a release.
+    void startKeySlide();
+    void keySlideTick();
+    void endKeySlide();
+
     int visibleLeft = 0, visibleTop = 0, visibleRight = 0, visibleBottom = 0;
     Element* savedTarget = nullptr;
     int state = 0;
@@ -34,6 +42,9 @@ public:
     int flingStep = 0;
     // Keep the slider horizontally centred on the screen; set by the owner.
     bool centered = false;
+    bool focused = false;
+    DWORD keySlideStart = 0; // GetTickCount when the Action key went down
+    int keySlideFrom = 0;
 
 private:
     // Centre of the knob at value v, from the slider's left edge.
@@ -43,8 +54,12 @@ private:
     void paintEmptyTrack(const RECT& onScreen, const RECT& visible);
     void paintFilledTrack(const RECT& onScreen, const RECT& visible);
     void paintKnob(const RECT& onScreen);
+    void paintFocusRing(const RECT& onScreen, const RECT& visible);
+    void startReturn();
     void animationTick(int& v);
     void finishReturnOnReload();
 };
 
-constexpr int sliderReturnPeriod = 25; // ms
+constexpr int sliderReturnPeriod = 25;   // ms
+constexpr int keySlidePeriod = 25;       // ms
+constexpr DWORD keySlideDuration = 1000; // ms from one end of the track to the other

@@ -12,6 +12,9 @@ namespace {
 
 // The track's caps are this wide; the column just inside the right cap is stretched between.
 constexpr int capWidth = 10;
+// The ring of the keys' focus: as thick as this in skin pixels, in the blue of the button.
+constexpr int focusRingWidth = 3;
+constexpr COLORREF focusRingColour = RGB(112, 116, 232);
 
 // A run of strip columns copied onto a run of screen columns, with the rows given.
 struct ColumnCopy {
@@ -58,6 +61,9 @@ void MySlider::paint(Surface* target, int x, int y) {
     paintEmptyTrack(onScreen, visible);
     paintFilledTrack(onScreen, visible);
     paintKnob(onScreen);
+    if (focused) {
+        paintFocusRing(onScreen, visible);
+    }
     if (visible.right - visible.left > 0 && visible.bottom != visible.top) {
         checkResult(DirectDrawWarp::Blt(target, &visible, toolkit.backBuffer, &visible, 0, nullptr),
                     TEXT("MySlider Blt(backBuffer);"));
@@ -134,6 +140,27 @@ void MySlider::paintFilledTrack(const RECT& onScreen, const RECT& visible) {
         LONG column = (state + 2) * frameWidth - capWidth;
         ColumnCopy middle = {column, column + 1, middleLeft, middleRight};
         copyColumns(middle, visibleTop, visibleBottom, visible, TEXT("MySlider Blt(input mdl);"));
+    }
+}
+
+// Along the inside of the slider's edges, over the track, cut to the visible part.
+void MySlider::paintFocusRing(const RECT& onScreen, const RECT& visible) {
+    const LONG ring = std::max<LONG>(2, scaled(focusRingWidth));
+    const RECT sides[] = {
+        {onScreen.left, onScreen.top, onScreen.right, onScreen.top + ring},
+        {onScreen.left, onScreen.bottom - ring, onScreen.right, onScreen.bottom},
+        {onScreen.left, onScreen.top + ring, onScreen.left + ring, onScreen.bottom - ring},
+        {onScreen.right - ring, onScreen.top + ring, onScreen.right, onScreen.bottom - ring},
+    };
+    DDBLTFX fill = {};
+    fill.dwSize = sizeof(fill);
+    fill.dwFillColor = focusRingColour;
+    for (const RECT& side : sides) {
+        RECT shown;
+        if (IntersectRect(&shown, &side, &visible)) {
+            DirectDrawWarp::Blt(toolkit.backBuffer, &shown, nullptr, nullptr, DDBLT_COLORFILL,
+                                &fill);
+        }
     }
 }
 

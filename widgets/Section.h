@@ -1,6 +1,8 @@
 // A full-width page: a skinned title bar with the title centred on it, and below it a vertically
 // scrolling content area that stacks its children. It is the gesture tracker's default target:
-// its step turns the tracker's state into presses, taps, releases and scrolling.
+// its step turns the tracker's state into presses, taps, releases and scrolling. It also answers
+// the device's keys: Up and Down move a focus over its sliders and buttons, Action works the
+// focused one, Back cancels the page.
 #pragma once
 
 #include "shell/WideString.h"
@@ -22,6 +24,12 @@ public:
 
     void updateScrollBar();
 
+    // A key went down (again, when repeated while held) or came up.
+    void keyDown(WPARAM key, bool repeated);
+    void keyUp(WPARAM key);
+    // Tells the application that the page was left without an answer (cancelEvent).
+    void cancel();
+
     WideString title;
     RECT titleBarRect = {};
     RECT titleSrcRect = {};
@@ -30,6 +38,10 @@ public:
     int shownScrollY = 0;
     bool scrollable = true;
     Element* pressedChild = nullptr;
+    // The slider or button the keys work; none until Up or Down is first pressed.
+    Element* focused = nullptr;
+    // The Action key went down on the focused element and has not come up.
+    bool actionHeld = false;
 
 private:
     // The origin (x, y) goes through the Element constructor, which scales it in place.
@@ -42,6 +54,9 @@ private:
     int scrollBy(int d, bool fingerDown);
     void markClampedStrip(int applied);
     void placeThumb(double thumb, double top);
+    std::vector<Element*> focusOrder() const;
+    void moveFocus(int steps);
+    void workFocused(bool keyDown);
 };
 
 // Shows or hides the shared scroll-bar overlay (ToolkitState scrollBar).

@@ -89,6 +89,14 @@ public:
         }
     }
 
+    void key(Key key, bool down) override {
+        if (down) {
+            device_.pressKey(key);
+        } else {
+            device_.releaseKey(key);
+        }
+    }
+
     void rotate() override { device_.rotate(); }
 
     void screenshot(const std::string& file, int line) override {
@@ -215,6 +223,17 @@ void Device::endRun() {
     runEnded_ = true;
 }
 
+namespace {
+
+std::optional<uint32_t> earliest(std::optional<uint32_t> a, std::optional<uint32_t> b) {
+    if (!a || (b && *b < *a)) {
+        return b;
+    }
+    return a;
+}
+
+} // namespace
+
 bool Device::waitForEvents(std::optional<uint32_t> nextDue) {
     if (runEnded_) {
         return false;
@@ -229,46 +248,54 @@ bool Device::waitForEvents(std::optional<uint32_t> nextDue) {
         script_.runDue(now, actions);
         return true;
     }
-    if (clock_.mode() == Clock::Mode::Real) {
-        presenter_->present(screen_);
-        tellFirstFrame();
-        std::optional<uint32_t> wake = nextDue;
-        if (action && (!wake || *action < *wake)) {
-            wake = action;
-        }
-        std::optional<uint32_t> timeout;
-        if (wake) {
-            timeout = *wake > now ? *wake - now : 0;
-        }
-        if (sink_) {
-            presenter_->waitForInput(timeout, *sink_, screen_);
-        }
-        auto next = scripted_ ? script_.nextActionTime(clock_.now()) : std::nullopt;
-        if (next && *next <= clock_.now()) {
-            script_.runDue(clock_.now(), actions);
-        }
-        return true;
+    // A held key's next repeat wakes the device as a timer does.
+    std::optional<uint32_t> wake = earliest(nextDue, keyboard_.nextRepeat());
+    if (clock_.mode() == Clock::Mode::Virtual) {
+        return waitVirtually(wake, action, actions);
     }
+    presenter_->present(screen_);
+    tellFirstFrame();
+    wake = earliest(wake, action);
+    std::optional<uint32_t> timeout;
+    if (wake) {
+        timeout = *wake > now ? *wake - now : 0;
+    }
+    if (sink_) {
+        presenter_->waitForInput(timeout, *sink_, screen_);
+    }
+    keyboard_.repeatDue(clock_.now(), sink_);
+    auto next = scripted_ ? script_.nextActionTime(clock_.now()) : std::nullopt;
+    if (next && *next <= clock_.now()) {
+        script_.runDue(clock_.now(), actions);
+    }
+    return true;
+}
+
+bool Device::waitVirtually(std::optional<uint32_t> wake, std::optional<uint32_t> action,
+                           ScriptActions& actions) {
+    uint32_t now = clock_.now();
     if (scripted_ && script_.finished()) {
         if (!script_.finishedAt()) {
             script_.runDue(now, actions);
         }
         uint32_t deadline = *script_.finishedAt() + idleEndTimeout;
-        if (nextDue && *nextDue <= deadline) {
-            clock_.advanceTo(*nextDue);
+        if (wake && *wake <= deadline) {
+            clock_.advanceTo(*wake);
+            keyboard_.repeatDue(clock_.now(), sink_);
             return true;
         }
         clock_.advanceTo(deadline);
         endRun();
         return false;
     }
-    if (action && (!nextDue || *action < *nextDue)) {
+    if (action && (!wake || *action < *wake)) {
         clock_.advanceTo(*action);
         script_.runDue(clock_.now(), actions);
         return true;
     }
-    if (nextDue) {
-        clock_.advanceTo(*nextDue);
+    if (wake) {
+        clock_.advanceTo(*wake);
+        keyboard_.repeatDue(clock_.now(), sink_);
         return true;
     }
     // Virtual time with nothing scheduled: nothing can ever happen again.
@@ -302,6 +329,14 @@ void Device::rotate() {
     if (sink_) {
         sink_->screenRotated();
     }
+}
+
+void Device::pressKey(Key key) {
+    keyboard_.press(key, clock_.now(), sink_);
+}
+
+void Device::releaseKey(Key key) {
+    keyboard_.release(key, sink_);
 }
 
 bool Device::saveScreenshot(const std::filesystem::path& file, std::string* error) {

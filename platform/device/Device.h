@@ -7,6 +7,7 @@
 #include "DeviceConfig.h"
 #include "EventLog.h"
 #include "Input.h"
+#include "Keyboard.h"
 #include "Presenter.h"
 #include "Screen.h"
 #include "ScriptRunner.h"
@@ -68,7 +69,8 @@ public:
     void setInputSink(InputSink* sink) { sink_ = sink; }
 
     // Called by the message queue when nothing is ready. nextDue is the tick at which the
-    // earliest timer falls due. Returns after input arrived, time moved or the screen turned;
+    // earliest timer falls due. Returns after input arrived (a held key's repeat included),
+    // time moved or the screen turned;
     // false when the run is over (RunEnd::Return) and the queue should report WM_QUIT.
     bool waitForEvents(std::optional<uint32_t> nextDue);
     bool runEnded() const { return runEnded_; }
@@ -80,6 +82,10 @@ public:
     // Turns the screen a quarter and tells the window manager.
     void rotate();
 
+    // A hardware key goes down or comes up, from the script or the simulator's window.
+    void pressKey(Key key);
+    void releaseKey(Key key);
+
     bool saveScreenshot(const std::filesystem::path& file, std::string* error);
 
     ~Device();
@@ -89,6 +95,8 @@ private:
     Device(const AttachOptions& options, DeviceConfig config);
     void endRun();
     void tellFirstFrame();
+    bool waitVirtually(std::optional<uint32_t> wake, std::optional<uint32_t> action,
+                       ScriptActions& actions);
 
     std::filesystem::path root_;
     DeviceConfig config_;
@@ -97,6 +105,7 @@ private:
     Clock clock_;
     EventLog log_;
     ScriptRunner script_;
+    Keyboard keyboard_;
     std::unique_ptr<Presenter> presenter_;
     InputSink* sink_ = nullptr;
     bool scripted_;

@@ -46,12 +46,32 @@ struct Syntax {
 const std::map<std::string_view, Syntax>& syntaxTable() {
     using Kind = ScriptCommand::Kind;
     static const std::map<std::string_view, Syntax> table{
-        {"wait", {Kind::Wait, 1, 1}},     {"press", {Kind::Press, 2, 2}},
-        {"move", {Kind::Move, 2, 2}},     {"release", {Kind::Release, 0, 0}},
-        {"tap", {Kind::Tap, 2, 2}},       {"drag", {Kind::Drag, 5, 6}},
-        {"rotate", {Kind::Rotate, 0, 0}}, {"screenshot", {Kind::Screenshot, 1, 1}},
+        {"wait", {Kind::Wait, 1, 1}},
+        {"press", {Kind::Press, 2, 2}},
+        {"move", {Kind::Move, 2, 2}},
+        {"release", {Kind::Release, 0, 0}},
+        {"tap", {Kind::Tap, 2, 2}},
+        {"drag", {Kind::Drag, 5, 6}},
+        {"key", {Kind::Key, 1, 1}},
+        {"keydown", {Kind::KeyDown, 1, 1}},
+        {"keyup", {Kind::KeyUp, 1, 1}},
+        {"rotate", {Kind::Rotate, 0, 0}},
+        {"screenshot", {Kind::Screenshot, 1, 1}},
     };
     return table;
+}
+
+bool parseKey(std::string_view word, Key& key) {
+    static const std::map<std::string_view, Key> names{
+        {"up", Key::Up},       {"down", Key::Down},    {"left", Key::Left},
+        {"right", Key::Right}, {"enter", Key::Action}, {"back", Key::Back},
+    };
+    auto found = names.find(word);
+    if (found == names.end()) {
+        return false;
+    }
+    key = found->second;
+    return true;
 }
 
 // Fills the command's numbers from the words after the command name.
@@ -87,6 +107,11 @@ bool readArguments(const std::vector<std::string_view>& words, ScriptCommand& co
             return false;
         }
         return true;
+    case Kind::Key:
+    case Kind::KeyDown:
+    case Kind::KeyUp:
+        return parseKey(words[1], command.key) ||
+               (problem = "unknown key '" + std::string(words[1]) + "'", false);
     case Kind::Screenshot:
         command.file = std::string(words[1]);
         return true;

@@ -2,8 +2,11 @@
 // language is described in docs/simulator.md.
 //
 //   wait MS | press X Y | move X Y | release | tap X Y | drag X1 Y1 X2 Y2 MS [STEPS]
-//   rotate | screenshot FILE
+//   key NAME | keydown NAME | keyup NAME | rotate | screenshot FILE
+// NAME is a hardware key: up, down, left, right, enter (Action) or back.
 #pragma once
+
+#include "Input.h"
 
 #include <filesystem>
 #include <functional>
@@ -16,13 +19,27 @@
 namespace wince::device {
 
 struct ScriptCommand {
-    enum class Kind { Wait, Press, Move, Release, Tap, Drag, Rotate, Screenshot, Call };
+    enum class Kind {
+        Wait,
+        Press,
+        Move,
+        Release,
+        Tap,
+        Drag,
+        Key,
+        KeyDown,
+        KeyUp,
+        Rotate,
+        Screenshot,
+        Call
+    };
 
     Kind kind = Kind::Wait;
     int x = 0, y = 0;           // press, move, tap; drag start
     int toX = 0, toY = 0;       // drag end
     int milliseconds = 0;       // wait, drag
     int steps = 20;             // drag
+    Key key = Key::Action;      // key, keydown, keyup
     std::string file;           // screenshot
     std::function<void()> call; // in-process tests only: runs when the program is idle
     int line = 0;

@@ -49,6 +49,12 @@ void ScriptRunner::expand(const ScriptCommand& command, uint32_t now) {
     auto touchAt = [&](uint32_t time, Touch touch, int x, int y) {
         pending_.push_back({ActionKind::Touch, time, touch, x, y, nullptr});
     };
+    auto keyAt = [&](uint32_t time, bool down) {
+        Action action{ActionKind::Key, time};
+        action.key = command.key;
+        action.down = down;
+        pending_.push_back(action);
+    };
     current_ = command;
     const ScriptCommand* stored = &*current_;
     switch (command.kind) {
@@ -79,6 +85,16 @@ void ScriptRunner::expand(const ScriptCommand& command, uint32_t now) {
         touchAt(now + uint32_t(command.milliseconds), Touch::Up, command.toX, command.toY);
         break;
     }
+    case Kind::Key:
+        keyAt(now, true);
+        keyAt(now + keyPressDuration, false);
+        break;
+    case Kind::KeyDown:
+        keyAt(now, true);
+        break;
+    case Kind::KeyUp:
+        keyAt(now, false);
+        break;
     case Kind::Rotate:
         pending_.push_back({ActionKind::Rotate, now});
         break;
@@ -114,6 +130,9 @@ void ScriptRunner::runDue(uint32_t now, ScriptActions& actions) {
             lastX_ = action.x;
             lastY_ = action.y;
             actions.touch(action.touch, action.x, action.y);
+            return;
+        case Action::Kind::Key:
+            actions.key(action.key, action.down);
             return;
         case Action::Kind::Rotate:
             actions.rotate();

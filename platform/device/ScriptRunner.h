@@ -1,5 +1,6 @@
 // Plays a script against the device clock: each command becomes timed actions (a tap is a press
-// and a release 50 ms later, a drag a press, evenly spaced moves and a release).
+// and a release 50 ms later, a drag a press, evenly spaced moves and a release, a key a press of
+// the key and its release 50 ms later).
 #pragma once
 
 #include "Input.h"
@@ -16,11 +17,13 @@ class ScriptActions {
 public:
     virtual ~ScriptActions() = default;
     virtual void touch(Touch touch, int x, int y) = 0;
+    virtual void key(Key key, bool down) = 0;
     virtual void rotate() = 0;
     virtual void screenshot(const std::string& file, int line) = 0;
 };
 
 constexpr uint32_t tapDuration = 50;
+constexpr uint32_t keyPressDuration = 50;
 
 class ScriptRunner {
 public:
@@ -32,8 +35,8 @@ public:
     // When the runner will act next; nothing once the script is over.
     std::optional<uint32_t> nextActionTime(uint32_t now);
 
-    // Performs the actions due at `now`, in order. It stops after a touch or a rotation, so that
-    // the program handles each one before the script goes on.
+    // Performs the actions due at `now`, in order. It stops after a touch, a key or a rotation,
+    // so that the program handles each one before the script goes on.
     void runDue(uint32_t now, ScriptActions& actions);
 
     bool finished();
@@ -42,11 +45,13 @@ public:
 
 private:
     struct Action {
-        enum class Kind { Touch, Rotate, Screenshot, Call, WaitEnd } kind;
+        enum class Kind { Touch, Key, Rotate, Screenshot, Call, WaitEnd } kind;
         uint32_t time;
         Touch touch = Touch::Down;
         int x = 0, y = 0;
         const ScriptCommand* command = nullptr;
+        Key key = Key::Action;
+        bool down = false;
     };
 
     void expand(const ScriptCommand& command, uint32_t now);

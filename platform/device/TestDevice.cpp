@@ -200,6 +200,25 @@ ScriptBuilder& ScriptBuilder::drag(int x1, int y1, int x2, int y2, int milliseco
     return add(std::move(command));
 }
 
+ScriptBuilder& ScriptBuilder::addKey(ScriptCommand::Kind kind, device::Key key) {
+    ScriptCommand command;
+    command.kind = kind;
+    command.key = key;
+    return add(std::move(command));
+}
+
+ScriptBuilder& ScriptBuilder::key(device::Key key) {
+    return addKey(ScriptCommand::Kind::Key, key);
+}
+
+ScriptBuilder& ScriptBuilder::keyDown(device::Key key) {
+    return addKey(ScriptCommand::Kind::KeyDown, key);
+}
+
+ScriptBuilder& ScriptBuilder::keyUp(device::Key key) {
+    return addKey(ScriptCommand::Kind::KeyUp, key);
+}
+
 ScriptBuilder& ScriptBuilder::rotate() {
     ScriptCommand command;
     command.kind = ScriptCommand::Kind::Rotate;

@@ -78,6 +78,9 @@ public:
     ScriptBuilder& release();
     ScriptBuilder& tap(int x, int y);
     ScriptBuilder& drag(int x1, int y1, int x2, int y2, int milliseconds, int steps = 20);
+    ScriptBuilder& key(device::Key key);
+    ScriptBuilder& keyDown(device::Key key);
+    ScriptBuilder& keyUp(device::Key key);
     ScriptBuilder& rotate();
     ScriptBuilder& screenshot(const std::string& file);
     // Runs `check` when the program is idle at this point of the script.
@@ -85,6 +88,7 @@ public:
 
 private:
     ScriptBuilder& add(device::ScriptCommand command);
+    ScriptBuilder& addKey(device::ScriptCommand::Kind kind, device::Key key);
     device::ScriptRunner& runner_;
 };
 

@@ -178,12 +178,18 @@ std::shared_ptr<FaceFile> FaceFile::load(FontBytes bytes, std::u16string fileNam
                            &file->face_) != 0) {
         return nullptr;
     }
+    hb_blob_t* blob =
+        hb_blob_create(reinterpret_cast<const char*>(file->bytes_.data),
+                       unsigned(file->bytes_.size), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    file->shapingFace_ = hb_face_create(blob, 0);
+    hb_blob_destroy(blob);
     file->fileName_ = std::move(fileName);
     file->traits_ = std::move(traits);
     return file;
 }
 
 FaceFile::~FaceFile() {
+    hb_face_destroy(shapingFace_);
     if (face_) {
         FT_Done_Face(face_);
     }

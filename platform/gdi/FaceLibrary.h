@@ -9,6 +9,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <hb.h>
 
 #include <memory>
 #include <mutex>
@@ -32,6 +33,8 @@ public:
     FaceFile& operator=(const FaceFile&) = delete;
 
     FT_Face face() const { return face_; }
+    // The same bytes as HarfBuzz reads them, for shaping.
+    hb_face_t* shapingFace() const { return shapingFace_; }
     const std::u16string& fileName() const { return fileName_; }
     const std::u16string& family() const { return traits_.family; }
     int weight() const { return traits_.weight; } // 100 to 900
@@ -41,6 +44,7 @@ private:
     FaceFile() = default;
     FontBytes bytes_;
     FT_Face face_ = nullptr;
+    hb_face_t* shapingFace_ = nullptr;
     std::u16string fileName_;
     FaceTraits traits_;
 };

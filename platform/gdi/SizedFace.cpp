@@ -22,10 +22,6 @@ constexpr FT_Pos oneDot = 64; // 26.6 fixed point
 constexpr FT_Fixed obliqueShear = 0x0366A;
 constexpr int emboldenDivisor = 24; // the stroke grows by a 24th of the em
 
-bool isInvisible(char32_t character) {
-    return character < 0x20;
-}
-
 // The ascent and descent the face gives its lines, in font units.
 std::pair<int, int> lineExtent(FT_Face face) {
     auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
@@ -78,31 +74,37 @@ SizedFace::SizedFace(std::shared_ptr<FaceFile> file, Style style)
 }
 
 SizedFace::~SizedFace() {
+    hb_font_destroy(shapingFont_);
     if (size_) {
         FT_Done_Size(size_);
     }
 }
 
-const Glyph& SizedFace::glyph(char32_t character) {
-    auto found = glyphs_.find(character);
+const Glyph& SizedFace::glyph(unsigned index) {
+    auto found = glyphs_.find(index);
     if (found == glyphs_.end()) {
-        found = glyphs_.emplace(character, render(character)).first;
+        found = glyphs_.emplace(index, render(index)).first;
     }
     return found->second;
 }
 
-Glyph SizedFace::render(char32_t character) {
-    Glyph glyph;
-    if (isInvisible(character)) {
-        return glyph;
+hb_font_t* SizedFace::shapingFont() {
+    if (!shapingFont_) {
+        shapingFont_ = hb_font_create(file_->shapingFace());
+        hb_font_set_scale(shapingFont_, style_.emPixels64, style_.emPixels64);
     }
+    return shapingFont_;
+}
+
+Glyph SizedFace::render(unsigned index) {
+    Glyph glyph;
     FT_Face face = file_->face();
     FT_Activate_Size(size_);
     FT_Matrix shear{0x10000, style_.italic ? obliqueShear : 0, 0, 0x10000};
     FT_Set_Transform(face, &shear, nullptr);
     FT_Int32 flags =
         FT_LOAD_NO_BITMAP | (style_.mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
-    if (FT_Load_Char(face, character, flags) != 0) {
+    if (FT_Load_Glyph(face, index, flags) != 0) {
         return glyph;
     }
     FT_GlyphSlot slot = face->glyph;

@@ -1,5 +1,5 @@
-// A face at one size and style: its line metrics and its rendered glyphs, kept once made.
-// Every call needs textLock() held.
+// A face at one size and style: its line metrics, its rendered glyphs, kept once made, and the
+// HarfBuzz font that shapes text in it. Every call needs textLock() held.
 #pragma once
 
 #include "FaceLibrary.h"
@@ -41,18 +41,21 @@ public:
     int descent() const { return descent_; }
     int height() const { return ascent_ + descent_; }
 
-    const Glyph& glyph(char32_t character);
-    int advance(char32_t character) { return glyph(character).advance; }
+    // The glyph with this index in the face; its advance is hinted and rounded to pixels.
+    const Glyph& glyph(unsigned index);
+    // At the em size, in 1/64 pixel.
+    hb_font_t* shapingFont();
 
 private:
-    Glyph render(char32_t character);
+    Glyph render(unsigned index);
 
     std::shared_ptr<FaceFile> file_;
     Style style_;
     FT_Size size_ = nullptr;
     int ascent_ = 0;
     int descent_ = 0;
-    std::unordered_map<char32_t, Glyph> glyphs_;
+    std::unordered_map<unsigned, Glyph> glyphs_;
+    hb_font_t* shapingFont_ = nullptr;
 };
 
 // The sized face for a logical font, shared by every font that asks the same.

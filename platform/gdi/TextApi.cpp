@@ -1,10 +1,12 @@
-// Fonts and text: CreateFontIndirectW, GetTextExtentPoint32W and DrawTextW, anti-aliased
-// through FreeType and blended in the text colour; AddFontResourceW.
+// Fonts and text: CreateFontIndirectW, GetTextExtentPoint32W and DrawTextW, shaped by HarfBuzz
+// line by line in the order the bidirectional algorithm gives, anti-aliased through FreeType and
+// blended in the text colour; AddFontResourceW.
 #include "DeviceContext.h"
 #include "FaceLibrary.h"
 #include "Font.h"
 #include "Geometry.h"
 #include "Raster.h"
+#include "Shaping.h"
 #include "SizedFace.h"
 #include "TextLayout.h"
 #include "platform/kernel/Unicode.h"
@@ -38,7 +40,19 @@ struct Pen {
     RECT clip;
     const DeviceContext& dc;
     SizedFace& face;
+    bool rightToLeft;
 };
+
+bool isUnderlined(const LaidOutText& laid, size_t character) {
+    return std::find(laid.underlined.begin(), laid.underlined.end(), character) !=
+           laid.underlined.end();
+}
+
+ShapedLine shape(SizedFace& face, const std::u32string& characters, const TextLine& line,
+                 bool rightToLeft) {
+    std::u32string_view view(characters);
+    return shapeLine(face, view.substr(line.begin, line.end - line.begin), rightToLeft);
+}
 
 // One line with its top-left corner at (x, y), in buffer coordinates.
 void drawLine(const Pen& pen, const LaidOutText& laid, const TextLine& line, int x, int y) {
@@ -50,19 +64,20 @@ void drawLine(const Pen& pen, const LaidOutText& laid, const TextLine& line, int
         }
     }
     int baseline = y + pen.face.ascent();
-    for (size_t i = line.begin; i < line.end; ++i) {
-        const Glyph& glyph = pen.face.glyph(laid.characters[i]);
-        raster::blendCoverage(buffer, pen.clip, x + glyph.left, baseline - glyph.top,
-                              glyph.coverage.data(), glyph.width, glyph.height, glyph.stride,
-                              pen.dc.textColor);
-        if (std::find(laid.underlined.begin(), laid.underlined.end(), i) != laid.underlined.end()) {
+    for (const PlacedGlyph& placed :
+         shape(pen.face, laid.characters, line, pen.rightToLeft).glyphs) {
+        const Glyph& glyph = pen.face.glyph(placed.index);
+        raster::blendCoverage(buffer, pen.clip, x + placed.x + glyph.left,
+                              baseline - placed.y - glyph.top, glyph.coverage.data(), glyph.width,
+                              glyph.height, glyph.stride, pen.dc.textColor);
+        if (isUnderlined(laid, line.begin + placed.character)) {
+            int left = x + placed.x;
             RECT underline =
-                intersection({x, baseline + 1, x + glyph.advance, baseline + 2}, pen.clip);
+                intersection({left, baseline + 1, left + placed.advance, baseline + 2}, pen.clip);
             if (!isEmpty(underline)) {
                 raster::fill(buffer, underline, raster::pixelOf(buffer, pen.dc.textColor));
             }
         }
-        x += glyph.advance;
     }
 }
 
@@ -100,7 +115,7 @@ int drawLines(const DeviceContext& dc, SizedFace& face, const LaidOutText& laid,
     }
     RECT area = pixels->toBuffer(rect);
     RECT clip = format & DT_NOCLIP ? pixels->clip : intersection(area, pixels->clip);
-    Pen pen{*pixels, clip, dc, face};
+    Pen pen{*pixels, clip, dc, face, (format & DT_RTLREADING) != 0};
     int height = int(laid.lines.size()) * face.height();
     int top = textTop(area, height, format);
     for (size_t i = 0; i < laid.lines.size(); ++i) {
@@ -166,10 +181,7 @@ BOOL getTextExtentPoint32(HDC hdc, LPCWSTR text, int length, LPSIZE size) {
     if (!face) {
         return FALSE;
     }
-    int width = 0;
-    for (char32_t character : decodeUtf16({text, size_t(length)})) {
-        width += face->advance(character);
-    }
+    int width = shapeLine(*face, decodeUtf16({text, size_t(length)}), false).width;
     *size = {width, face->height()};
     return TRUE;
 }
@@ -192,8 +204,11 @@ int drawText(HDC hdc, LPCWSTR text, int length, LPRECT rect, UINT format) {
     if (!face) {
         return 0;
     }
-    LaidOutText laid =
-        layOutText(view, format, rectWidth(*rect), [face](char32_t c) { return face->advance(c); });
+    bool rightToLeft = format & DT_RTLREADING;
+    auto measure = [face, rightToLeft](std::u32string_view characters, size_t begin, size_t end) {
+        return shapeLine(*face, characters.substr(begin, end - begin), rightToLeft).width;
+    };
+    LaidOutText laid = layOutText(view, format, rectWidth(*rect), measure);
     int height = int(laid.lines.size()) * face->height();
     if (format & DT_CALCRECT) {
         rect->right = rect->left + laid.widest;

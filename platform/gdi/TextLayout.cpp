@@ -33,54 +33,60 @@ void resolvePrefixes(LaidOutText& laid) {
 
 class LineBreaker {
 public:
-    LineBreaker(LaidOutText& laid, int width, const std::function<int(char32_t)>& advance)
-        : laid_(laid), width_(width), advance_(advance) {}
+    LineBreaker(LaidOutText& laid, int width, const LineMeasure& measure)
+        : laid_(laid), width_(width), measure_(measure) {}
 
     void addLine(size_t begin, size_t end) {
-        int width = 0;
-        for (size_t i = begin; i < end; ++i) {
-            width += advance_(laid_.characters[i]);
-        }
+        int width = measure_(laid_.characters, begin, end);
         laid_.lines.push_back({begin, end, width});
         laid_.widest = std::max(laid_.widest, width);
     }
 
-    // Greedy wrapping of one paragraph: a line ends at the last space before the character
-    // that would cross the width, and the spaces there are dropped.
+    // Greedy wrapping of one paragraph: a line takes the next word while the text from its
+    // start to that word's end fits the width; the spaces where it breaks are dropped. Its first
+    // word it takes anyway, and spaces at the end of the paragraph never break it.
     void wrap(size_t begin, size_t end) {
         size_t lineStart = begin;
         while (true) {
-            size_t breakAt = 0;
-            bool canBreak = false;
-            int width = 0;
-            size_t i = lineStart;
-            for (; i < end; ++i) {
-                char32_t c = laid_.characters[i];
-                if (isSpace(c) && i > lineStart && !isSpace(laid_.characters[i - 1])) {
-                    breakAt = i;
-                    canBreak = true;
-                }
-                width += advance_(c);
-                if (width > width_ && !isSpace(c) && canBreak) {
+            size_t lineEnd = pastWord(pastSpaces(lineStart, end), end);
+            while (lineEnd < end) {
+                size_t wordStart = pastSpaces(lineEnd, end);
+                if (wordStart == end) {
+                    lineEnd = end;
                     break;
                 }
+                size_t next = pastWord(wordStart, end);
+                if (measure_(laid_.characters, lineStart, next) > width_) {
+                    break;
+                }
+                lineEnd = next;
             }
-            if (i == end) {
-                addLine(lineStart, end);
+            addLine(lineStart, lineEnd);
+            if (lineEnd == end) {
                 return;
             }
-            addLine(lineStart, breakAt);
-            lineStart = breakAt;
-            while (lineStart < end && isSpace(laid_.characters[lineStart])) {
-                ++lineStart;
-            }
+            lineStart = pastSpaces(lineEnd, end);
         }
     }
 
 private:
+    size_t pastSpaces(size_t i, size_t end) const {
+        while (i < end && isSpace(laid_.characters[i])) {
+            ++i;
+        }
+        return i;
+    }
+
+    size_t pastWord(size_t i, size_t end) const {
+        while (i < end && !isSpace(laid_.characters[i])) {
+            ++i;
+        }
+        return i;
+    }
+
     LaidOutText& laid_;
     int width_;
-    const std::function<int(char32_t)>& advance_;
+    const LineMeasure& measure_;
 };
 
 } // namespace
@@ -103,13 +109,13 @@ std::u32string decodeUtf16(std::u16string_view text) {
 }
 
 LaidOutText layOutText(std::u16string_view text, UINT format, int width,
-                       const std::function<int(char32_t)>& advance) {
+                       const LineMeasure& measure) {
     LaidOutText laid;
     laid.characters = decodeUtf16(text);
     if (!(format & DT_NOPREFIX)) {
         resolvePrefixes(laid);
     }
-    LineBreaker breaker(laid, width, advance);
+    LineBreaker breaker(laid, width, measure);
     const std::u32string& characters = laid.characters;
     if (format & DT_SINGLELINE) {
         breaker.addLine(0, characters.size());

@@ -26,10 +26,13 @@ struct LaidOutText {
 // UTF-16 to code points; an unpaired surrogate becomes U+FFFD.
 std::u32string decodeUtf16(std::u16string_view text);
 
+// How wide the characters [begin, end) of the text to show are as one line.
+using LineMeasure = std::function<int(std::u32string_view characters, size_t begin, size_t end)>;
+
 // Lays out text for the DT_ flags: without DT_SINGLELINE, "\r\n", "\n" and "\r" end lines;
 // with DT_WORDBREAK, lines also break at spaces to stay within `width` (a word wider than that
 // keeps a line of its own); without DT_NOPREFIX, "&x" shows x underlined and "&&" shows "&".
 LaidOutText layOutText(std::u16string_view text, UINT format, int width,
-                       const std::function<int(char32_t)>& advance);
+                       const LineMeasure& measure);
 
 } // namespace wince::gdi

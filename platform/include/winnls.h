@@ -1,4 +1,5 @@
-// Code pages: conversion between the device's 8-bit code page, UTF-8 and UTF-16.
+// Code pages: conversion between the device's 8-bit code page, UTF-8 and UTF-16; the
+// bidirectional types of characters.
 #pragma once
 
 #include "windef.h"
@@ -17,6 +18,25 @@
 #define WC_DEFAULTCHAR 0x00000040
 #define WC_NO_BEST_FIT_CHARS 0x00000400
 
+// GetStringTypeW: the kinds of character information.
+#define CT_CTYPE1 0x00000001
+#define CT_CTYPE2 0x00000002
+#define CT_CTYPE3 0x00000004
+
+// CT_CTYPE2: a character's bidirectional type.
+#define C2_NOTAPPLICABLE 0x0000
+#define C2_LEFTTORIGHT 0x0001
+#define C2_RIGHTTOLEFT 0x0002
+#define C2_EUROPENUMBER 0x0003
+#define C2_EUROPESEPARATOR 0x0004
+#define C2_EUROPETERMINATOR 0x0005
+#define C2_ARABICNUMBER 0x0006
+#define C2_COMMONSEPARATOR 0x0007
+#define C2_BLOCKSEPARATOR 0x0008
+#define C2_SEGMENTSEPARATOR 0x0009
+#define C2_WHITESPACE 0x000A
+#define C2_OTHERNEUTRAL 0x000B
+
 WINCE_EXTERN_C_BEGIN
 
 // CP_ACP (and CP_OEMCP) is Windows-1252, the device's code page.
@@ -25,5 +45,8 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int so
 int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLength,
                                LPSTR target, int targetLength, LPCSTR defaultChar,
                                LPBOOL usedDefaultChar);
+
+// Only CT_CTYPE2 is answered.
+BOOL WINAPI GetStringTypeW(DWORD infoType, LPCWSTR source, int sourceLength, LPWORD charTypes);
 
 WINCE_EXTERN_C_END

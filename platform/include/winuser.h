@@ -40,6 +40,15 @@
 
 #define MK_LBUTTON 0x0001
 
+// Virtual-key codes of the keys a Windows Mobile device has.
+#define VK_BACK 0x08
+#define VK_RETURN 0x0D
+#define VK_ESCAPE 0x1B
+#define VK_LEFT 0x25
+#define VK_UP 0x26
+#define VK_RIGHT 0x27
+#define VK_DOWN 0x28
+
 // WM_SIZE.
 #define SIZE_RESTORED 0
 
@@ -165,6 +174,7 @@
 #define DT_NOCLIP 0x00000100
 #define DT_CALCRECT 0x00000400
 #define DT_NOPREFIX 0x00000800
+#define DT_RTLREADING 0x00020000
 
 typedef struct tagMSG {
     HWND hwnd;

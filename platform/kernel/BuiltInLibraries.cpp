@@ -29,8 +29,9 @@ constexpr const char* coredllExports[] = {
     "FindFirstFileW", "FindNextFileW", "FindClose", "CreateMutexW", "ReleaseMutex",
     "WaitForSingleObject", "GetModuleFileNameW", "GetModuleHandleW", "LoadLibraryW",
     "GetProcAddressW", "FreeLibrary", "MultiByteToWideChar", "WideCharToMultiByte",
-    "RegCreateKeyExW", "RegOpenKeyExW", "RegQueryValueExW", "RegSetValueExW", "RegDeleteValueW",
-    "RegDeleteKeyW", "RegEnumKeyExW", "RegEnumValueW", "RegCloseKey", "SetSystemPowerState",
+    "GetStringTypeW", "RegCreateKeyExW", "RegOpenKeyExW", "RegQueryValueExW", "RegSetValueExW",
+    "RegDeleteValueW", "RegDeleteKeyW", "RegEnumKeyExW", "RegEnumValueW", "RegCloseKey",
+    "SetSystemPowerState",
     // Windows and messages
     "RegisterClassW", "UnregisterClassW", "CreateWindowExW", "DestroyWindow", "IsWindow",
     "IsWindowVisible", "DefWindowProcW", "ShowWindow", "UpdateWindow", "SetWindowPos", "MoveWindow",
@@ -45,12 +46,12 @@ constexpr const char* coredllExports[] = {
     // GDI
     "CreateCompatibleDC", "DeleteDC", "SelectObject", "GetCurrentObject", "GetObjectW",
     "GetObjectType", "DeleteObject", "GetStockObject", "GetDeviceCaps", "CreateCompatibleBitmap",
-    "CreateBitmap", "CreateDIBSection", "GetDIBColorTable", "SetDIBColorTable",
-    "SetDIBitsToDevice", "StretchDIBits", "BitBlt", "StretchBlt", "AlphaBlend", "MaskBlt", "PatBlt",
-    "GetPixel", "SetPixel", "CreateSolidBrush", "SetTextColor", "GetTextColor", "SetBkColor",
-    "GetBkColor", "SetBkMode", "GetBkMode", "CreateFontIndirectW", "GetTextExtentPoint32W",
-    "AddFontResourceW", "CreateRectRgn", "CreateRectRgnIndirect", "SetRectRgn", "CombineRgn",
-    "GetRgnBox", "GetRegionData", "PtInRegion"};
+    "CreateBitmap", "CreateDIBSection", "GetDIBColorTable", "SetDIBColorTable", "SetDIBitsToDevice",
+    "StretchDIBits", "BitBlt", "StretchBlt", "AlphaBlend", "MaskBlt", "PatBlt", "GetPixel",
+    "SetPixel", "CreateSolidBrush", "SetTextColor", "GetTextColor", "SetBkColor", "GetBkColor",
+    "SetBkMode", "GetBkMode", "CreateFontIndirectW", "GetTextExtentPoint32W", "AddFontResourceW",
+    "CreateRectRgn", "CreateRectRgnIndirect", "SetRectRgn", "CombineRgn", "GetRgnBox",
+    "GetRegionData", "PtInRegion"};
 
 constexpr const char* aygshellExports[] = {"SHFullScreen", "SHInitExtraControls", "SipShowIM",
                                            "SipGetInfo"};

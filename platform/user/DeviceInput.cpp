@@ -64,6 +64,55 @@ void DeviceInput::touch(Touch touch, int x, int y) {
     queue().addInput(msg);
 }
 
+namespace {
+
+// In the order of device::Key.
+constexpr UINT virtualKeys[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_RETURN, VK_ESCAPE};
+
+// The key data of lParam: the repeat count in bits 0 to 15, the previous state of the key in
+// bit 30 and the transition in bit 31. The scan code (bits 16 to 23) is the maker's own; the
+// simulated device gives 0.
+LPARAM keyData(device::KeyChange change) {
+    constexpr DWORD once = 1;
+    constexpr DWORD wasDown = 1u << 30;
+    constexpr DWORD goingUp = 1u << 31;
+    switch (change) {
+    case device::KeyChange::Press:
+        return LPARAM(once);
+    case device::KeyChange::Repeat:
+        return LPARAM(once | wasDown);
+    case device::KeyChange::Release:
+        return LPARAM(once | wasDown | goingUp);
+    }
+    return 0;
+}
+
+} // namespace
+
+// Key messages go to the window with the focus; while no window has it, keys reach no one.
+void DeviceInput::key(device::Key key, device::KeyChange change) {
+    HWND target = windows().focus();
+    if (!findWindow(target)) {
+        return;
+    }
+    UINT message = change == device::KeyChange::Release ? WM_KEYUP : WM_KEYDOWN;
+    queue().addInput(
+        MSG{target, message, virtualKeys[size_t(key)], keyData(change), deviceTime(), lastPoint_});
+}
+
+WCHAR characterOf(WPARAM virtualKey) {
+    switch (virtualKey) {
+    case VK_BACK:
+        return 0x08;
+    case VK_RETURN:
+        return 0x0D;
+    case VK_ESCAPE:
+        return 0x1B;
+    default:
+        return 0;
+    }
+}
+
 void DeviceInput::screenRotated() {
     SIZE turned = screenSize();
     rotatedFrom_.push_back({turned.cy, turned.cx});

@@ -1,5 +1,6 @@
-// What the device delivers: touches become mouse messages for the window under the finger,
-// rotations resize full-screen windows, the simulator's window closing ends the run.
+// What the device delivers: touches become mouse messages for the window under the finger, its
+// keys key messages for the window with the focus, rotations resize full-screen windows, the
+// simulator's window closing ends the run.
 #pragma once
 
 #include "platform/device/Input.h"
@@ -13,6 +14,7 @@ namespace wince::user {
 class DeviceInput final : public device::InputSink {
 public:
     void touch(device::Touch touch, int x, int y) override;
+    void key(device::Key key, device::KeyChange change) override;
     void screenRotated() override;
     void closeRequested() override;
 
@@ -32,5 +34,8 @@ private:
 };
 
 DeviceInput& deviceInput();
+
+// The character TranslateMessage makes of a key; 0 for a key that gives none.
+WCHAR characterOf(WPARAM virtualKey);
 
 } // namespace wince::user

@@ -122,9 +122,17 @@ void postQuitMessage(int exitCode) {
     queue().postQuit(exitCode);
 }
 
-// The device has no keyboard, so no key message ever turns into characters.
+// A key that gives a character posts WM_CHAR with the key's data, so that it is read right after
+// its WM_KEYDOWN. Key messages count as translated whether they give a character or not.
 BOOL translateMessage(const MSG* msg) {
-    return msg && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP);
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_KEYUP)) {
+        return FALSE;
+    }
+    WCHAR character = characterOf(msg->wParam);
+    if (msg->message == WM_KEYDOWN && character != 0) {
+        postTo(msg->hwnd, WM_CHAR, character, msg->lParam);
+    }
+    return TRUE;
 }
 
 LRESULT dispatchMessage(const MSG* msg) {

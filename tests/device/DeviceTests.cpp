@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 using namespace wince;
@@ -18,9 +19,19 @@ namespace {
 class NullSink final : public device::InputSink {
 public:
     void touch(device::Touch, int x, int y) override { touches.push_back({x, y}); }
+    void key(device::Key key, device::KeyChange change) override {
+        keys.push_back({device::Device::current()->now(), key, change});
+    }
     void screenRotated() override { ++rotations; }
     void closeRequested() override {}
     std::vector<std::pair<int, int>> touches;
+    struct KeyEvent {
+        uint32_t time;
+        device::Key key;
+        device::KeyChange change;
+        bool operator==(const KeyEvent&) const = default;
+    };
+    std::vector<KeyEvent> keys;
     int rotations = 0;
 };
 
@@ -86,6 +97,58 @@ TEST(Device, DeliversScriptedTouchesToTheWindowManager) {
     EXPECT_EQ(sink.rotations, 1);
     EXPECT_EQ(test.device().screen().width(), 640);
 }
+
+struct KeyCase {
+    const char* name;
+    std::function<void(test::ScriptBuilder&)> script;
+    std::vector<NullSink::KeyEvent> delivered;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DeviceKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(DeviceKeys, RepeatWhileHeld) {
+    TestDevice test;
+    NullSink sink;
+    test.device().setInputSink(&sink);
+    auto script = test.script();
+    GetParam().script(script);
+    while (test.device().waitForEvents(std::nullopt)) {
+    }
+    EXPECT_EQ(sink.keys, GetParam().delivered);
+}
+
+using device::Key;
+using Change = device::KeyChange;
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripted, DeviceKeys,
+    ::testing::Values(
+        // Half a second after it went down, then every 50 ms; a second key pressed meanwhile
+        // takes the repeat over, and the first one's release does not stop it.
+        KeyCase{"TheKeyPressedLastRepeats",
+                [](auto& s) {
+                    s.keyDown(Key::Action).wait(620).keyDown(Key::Down).wait(20);
+                    s.keyUp(Key::Action).wait(490).keyUp(Key::Down).keyUp(Key::Down).wait(1000);
+                },
+                {{0, Key::Action, Change::Press},
+                 {500, Key::Action, Change::Repeat},
+                 {550, Key::Action, Change::Repeat},
+                 {600, Key::Action, Change::Repeat},
+                 {620, Key::Down, Change::Press},
+                 {640, Key::Action, Change::Release},
+                 {1120, Key::Down, Change::Repeat},
+                 {1130, Key::Down, Change::Release}}},
+        // The script presses a key that is already down: the device reports it as a repeat.
+        KeyCase{"APressOfAHeldKeyIsARepeat",
+                [](auto& s) { s.keyDown(Key::Up).wait(100).keyDown(Key::Up).keyUp(Key::Up); },
+                {{0, Key::Up, Change::Press},
+                 {100, Key::Up, Change::Repeat},
+                 {100, Key::Up, Change::Release}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Device, HeadlessMessageBoxesTakeTheDefaultButtonAndAreLogged) {
     TestDevice test;

@@ -18,6 +18,10 @@ public:
         log.push_back(std::to_string(now_) + " " + names[int(touch)] + " " + std::to_string(x) +
                       "," + std::to_string(y));
     }
+    void key(Key key, bool down) override {
+        static const char* names[] = {"up", "down", "left", "right", "enter", "back"};
+        log.push_back(std::to_string(now_) + (down ? " keydown " : " keyup ") + names[int(key)]);
+    }
     void rotate() override { log.push_back(std::to_string(now_) + " rotate"); }
     void screenshot(const std::string& file, int) override {
         log.push_back(std::to_string(now_) + " screenshot " + file);
@@ -65,4 +69,11 @@ TEST(ScriptRunner, ReleaseUsesTheLastPoint) {
     EXPECT_EQ(
         play("press 1 1\nmove 7 8\nwait 5\nrelease\nrotate"),
         (std::vector<std::string>{"0 down 1,1", "0 move 7,8", "5 up 7,8", "5 rotate", "end 5"}));
+}
+
+TEST(ScriptRunner, KeyReleasesFiftyMillisecondsLaterAndHeldKeysWaitForTheirKeyUp) {
+    EXPECT_EQ(play("key down\nkeydown enter\nwait 1000\nkeyup enter\nkey back"),
+              (std::vector<std::string>{"0 keydown down", "50 keyup down", "50 keydown enter",
+                                        "1050 keyup enter", "1050 keydown back", "1100 keyup back",
+                                        "end 1100"}));
 }

@@ -4,6 +4,7 @@
 
 using wince::device::parseScript;
 using Kind = wince::device::ScriptCommand::Kind;
+using wince::device::Key;
 
 TEST(Script, ParsesEveryCommandWithComments) {
     std::string error;
@@ -17,10 +18,13 @@ TEST(Script, ParsesEveryCommandWithComments) {
                                 "drag 10 20 30 40 500\n"
                                 "drag 10 20 30 40 500 7\n"
                                 "rotate\n"
-                                "screenshot out.png",
+                                "screenshot out.png\n"
+                                "key back\n"
+                                "keydown enter\n"
+                                "keyup left",
                                 &error);
     ASSERT_TRUE(commands) << error;
-    ASSERT_EQ(commands->size(), 9u);
+    ASSERT_EQ(commands->size(), 12u);
     EXPECT_EQ((*commands)[0].kind, Kind::Wait);
     EXPECT_EQ((*commands)[0].milliseconds, 100);
     EXPECT_EQ((*commands)[1].x, 1);
@@ -34,6 +38,25 @@ TEST(Script, ParsesEveryCommandWithComments) {
     EXPECT_EQ((*commands)[7].kind, Kind::Rotate);
     EXPECT_EQ((*commands)[8].file, "out.png");
     EXPECT_EQ((*commands)[8].line, 11);
+    EXPECT_EQ((*commands)[9].kind, Kind::Key);
+    EXPECT_EQ((*commands)[9].key, Key::Back);
+    EXPECT_EQ((*commands)[10].kind, Kind::KeyDown);
+    EXPECT_EQ((*commands)[10].key, Key::Action);
+    EXPECT_EQ((*commands)[11].kind, Kind::KeyUp);
+    EXPECT_EQ((*commands)[11].key, Key::Left);
+}
+
+TEST(Script, NamesTheDevicesKeys) {
+    struct Case {
+        const char* name;
+        Key key;
+    } cases[] = {{"up", Key::Up},       {"down", Key::Down},    {"left", Key::Left},
+                 {"right", Key::Right}, {"enter", Key::Action}, {"back", Key::Back}};
+    for (const auto& c : cases) {
+        auto commands = parseScript(std::string("key ") + c.name, nullptr);
+        ASSERT_TRUE(commands) << c.name;
+        EXPECT_EQ(commands->at(0).key, c.key) << c.name;
+    }
 }
 
 TEST(Script, RejectsBadLinesWithTheirNumber) {
@@ -51,6 +74,10 @@ TEST(Script, RejectsBadLinesWithTheirNumber) {
         {"drag 1 2 3 4 100 5 6", "line 1: wrong number of arguments for 'drag'"},
         {"wait 99999999999999", "line 1: bad duration"},
         {"release now", "line 1: wrong number of arguments for 'release'"},
+        {"key", "line 1: wrong number of arguments for 'key'"},
+        {"keydown enter back", "line 1: wrong number of arguments for 'keydown'"},
+        {"key Enter", "line 1: unknown key 'Enter'"},
+        {"keyup home", "line 1: unknown key 'home'"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -1,5 +1,6 @@
 // A language file put into the install folder's resources\lang changes the four captions on the
 // screen, whichever of its encodings it is saved in.
+#include "LanguageFile.h"
 #include "PageChecks.h"
 #include "SimulatedDevice.h"
 
@@ -14,35 +15,6 @@ const PageLayout vga = PageLayout::forScreen(480, 640);
 
 // Turn off "I", restart empty, sleep twelve omegas (wider than any English caption), "OK".
 const std::u16string captions = u"1 Test\r\nI\r\n\r\nΩΩΩΩΩΩΩΩΩΩΩΩ\r\nOK\r\n";
-
-enum class Encoding { utf16LittleEndian, utf16BigEndian, utf8 };
-
-std::string encoded(const std::u16string& text, Encoding encoding) {
-    std::string bytes;
-    if (encoding == Encoding::utf8) {
-        bytes = "\xEF\xBB\xBF";
-        for (char16_t unit : text) {
-            if (unit < 0x80) {
-                bytes += char(unit);
-            } else if (unit < 0x800) {
-                bytes += char(0xC0 | unit >> 6);
-                bytes += char(0x80 | (unit & 0x3F));
-            } else {
-                bytes += char(0xE0 | unit >> 12);
-                bytes += char(0x80 | (unit >> 6 & 0x3F));
-                bytes += char(0x80 | (unit & 0x3F));
-            }
-        }
-        return bytes;
-    }
-    bool little = encoding == Encoding::utf16LittleEndian;
-    for (char16_t unit : u"\uFEFF" + text) {
-        char low = char(unit & 0xFF), high = char(unit >> 8);
-        bytes += little ? low : high;
-        bytes += little ? high : low;
-    }
-    return bytes;
-}
 
 // What the page shows of its four texts on a VGA device with the given language files.
 struct ShownCaptions {

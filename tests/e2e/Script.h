@@ -20,6 +20,10 @@ public:
                     std::to_string(milliseconds));
     }
     Script& rotate() { return line("rotate"); }
+    // The device's keys by their script names: up, down, left, right, enter, back.
+    Script& key(const std::string& name) { return line("key " + name); }
+    Script& keyDown(const std::string& name) { return line("keydown " + name); }
+    Script& keyUp(const std::string& name) { return line("keyup " + name); }
     Script& screenshot(const std::filesystem::path& file) {
         return line("screenshot " + file.string());
     }

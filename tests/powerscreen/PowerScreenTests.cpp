@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,7 @@ const EventCase eventCases[] = {
     {"ValueEventFromTheButtonDoesNothing", 30, ElementKind::item, valueEvent, {}, {}, false, true},
     {"TapOnTheButtonQuitsWithoutPower", 30, ElementKind::item, tapEvent, {}, {}, true, true},
     {"TapOnACaptionDoesNothing", 0, ElementKind::label, tapEvent, {}, {}, false, true},
+    {"CancelledPageQuitsWithoutPower", 100, ElementKind::section, cancelEvent, {}, {}, true, true},
 };
 
 class PowerScreenEvent : public PowerScreenPage, public testing::WithParamInterface<EventCase> {};
@@ -219,3 +221,49 @@ TEST_P(ShrunkSkinLayout, SharesTheHeightUnderTheTitleBarEvenly) {
 INSTANTIATE_TEST_SUITE_P(Screens, ShrunkSkinLayout,
                          testing::Values(ScreenSize{240, 320}, ScreenSize{320, 240},
                                          ScreenSize{160, 160}, ScreenSize{400, 240}));
+
+
+namespace {
+
+struct TimeoutCase {
+    const char* name;
+    std::optional<DWORD> type; // none: no value
+    std::string data;
+    bool endsAtThreeSeconds;
+};
+
+class PowerScreenTimeout : public testing::TestWithParam<TimeoutCase> {};
+
+} // namespace
+
+// The page ends after TimeoutSeconds of no touch and no key, only when that is a REG_DWORD
+// other than 0. A number of seconds whose milliseconds pass 32 bits does not wrap round to a
+// short time.
+TEST_P(PowerScreenTimeout, EndsThePageOnlyForATimeGivenAsADword) {
+    const TimeoutCase& c = GetParam();
+    TestDevice device(fixture::screen(480, 640));
+    fixture::installResources(device);
+    if (c.type) {
+        fixture::storeSetting(u"TimeoutSeconds", *c.type, c.data);
+    }
+    device.script().wait(5000);
+    {
+        PowerScreen screen(GetModuleHandleW(nullptr));
+        runMessageLoop();
+    }
+    EXPECT_EQ(device.now(), c.endsAtThreeSeconds ? 3000u : 15000u);
+    EXPECT_EQ(device.events("idle-end").size(), c.endsAtThreeSeconds ? 0u : 1u);
+    EXPECT_EQ(powerRequests(device), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, PowerScreenTimeout,
+    testing::Values(TimeoutCase{"Missing", std::nullopt, "", false},
+                    TimeoutCase{"ThreeSeconds", REG_DWORD, fixture::dwordBytes(3), true},
+                    TimeoutCase{"Zero", REG_DWORD, fixture::dwordBytes(0), false},
+                    TimeoutCase{"BeyondThirtyTwoBitsOfMilliseconds", REG_DWORD,
+                                fixture::dwordBytes(4294968), false},
+                    TimeoutCase{"AsText", REG_SZ, std::string("3\0\0\0", 4), false},
+                    TimeoutCase{"AsBinary", REG_BINARY, fixture::dwordBytes(3), false},
+                    TimeoutCase{"TooShort", REG_DWORD, std::string("\3\0", 2), false}),
+    [](const auto& info) { return std::string(info.param.name); });

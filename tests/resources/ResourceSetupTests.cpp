@@ -18,23 +18,7 @@ using wince::test::TestDevice;
 
 namespace {
 
-constexpr char16_t settingsKey[] = u"SOFTWARE\\Velmora_Haltora";
 constexpr char markerText[] = "Your resources are already scalled!";
-
-HKEY settings() {
-    HKEY key = nullptr;
-    DWORD disposition = 0;
-    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, settingsKey, 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, &disposition),
-              ERROR_SUCCESS);
-    return key;
-}
-
-void storeValue(LPCWSTR name, DWORD type, const void* data, size_t bytes) {
-    HKEY key = settings();
-    RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), DWORD(bytes));
-    RegCloseKey(key);
-}
 
 struct StoredValue {
     DWORD type = 0;
@@ -42,7 +26,7 @@ struct StoredValue {
 };
 
 std::optional<StoredValue> storedValue(LPCWSTR name) {
-    HKEY key = settings();
+    HKEY key = fixture::settingsKey();
     BYTE buffer[1024] = {};
     DWORD size = sizeof(buffer);
     DWORD type = 0;
@@ -198,8 +182,7 @@ TEST_P(ResourceDirectory, ComesFromTheRegistryOrBesideTheProgram) {
     TestDevice device(fixture::screen(480, 640));
     fixture::installResources(device);
     if (c.stored) {
-        storeValue(u"SourcesDirectory", c.stored->type, c.stored->bytes.data(),
-                   c.stored->bytes.size());
+        fixture::storeSetting(u"SourcesDirectory", c.stored->type, c.stored->bytes);
     }
     setUpResources(u"Haltora");
     EXPECT_EQ(toolkit.applicationDirectory, c.installDirectory);
@@ -239,16 +222,13 @@ std::ostream& operator<<(std::ostream& out, const FontCase& c) {
     return out << c.name;
 }
 
-std::string dwordBytes(DWORD value) {
-    return std::string(reinterpret_cast<char*>(&value), 4);
-}
-
 const FontCase fontCases[] = {
     {"CopiedOnTheFirstStart", std::nullopt, true},
-    {"NotCopiedWhileTheMarkHolds", StoredValue{REG_DWORD, dwordBytes(0x66666666)}, false},
-    {"CopiedAgainForAnotherMark", StoredValue{REG_DWORD, dwordBytes(0x3FF66666)}, true},
+    {"NotCopiedWhileTheMarkHolds", StoredValue{REG_DWORD, fixture::dwordBytes(0x66666666)}, false},
+    {"CopiedAgainForAnotherMark", StoredValue{REG_DWORD, fixture::dwordBytes(0x3FF66666)}, true},
     {"CopiedAgainForAMarkOfMoreThanFourBytes",
-     StoredValue{REG_BINARY, dwordBytes(0x66666666) + dwordBytes(0x3FF66666)}, true},
+     StoredValue{REG_BINARY, fixture::dwordBytes(0x66666666) + fixture::dwordBytes(0x3FF66666)},
+     true},
 };
 
 class FontCopy : public testing::TestWithParam<FontCase> {};
@@ -260,7 +240,7 @@ TEST_P(FontCopy, HappensUnlessTheMarkSaysTheFontsAreThere) {
     TestDevice device(fixture::screen(480, 640));
     fixture::installResources(device);
     if (c.mark) {
-        storeValue(u"velmoraVersion", c.mark->type, c.mark->bytes.data(), c.mark->bytes.size());
+        fixture::storeSetting(u"velmoraVersion", c.mark->type, c.mark->bytes);
     }
     setUpResources(u"Haltora");
     EXPECT_EQ(device.fileExists(u"\\Windows\\HelveticaNeue LT 35 Thin.ttf"), c.copied);
@@ -270,7 +250,7 @@ TEST_P(FontCopy, HappensUnlessTheMarkSaysTheFontsAreThere) {
     }
     auto mark = storedValue(u"velmoraVersion");
     ASSERT_TRUE(mark);
-    EXPECT_EQ(mark->bytes, c.copied ? dwordBytes(0x66666666) : c.mark->bytes);
+    EXPECT_EQ(mark->bytes, c.copied ? fixture::dwordBytes(0x66666666) : c.mark->bytes);
     EXPECT_EQ(mark->type, c.copied ? DWORD(REG_DWORD) : c.mark->type);
 }
 

@@ -84,6 +84,28 @@ inline void installResources(wince::test::TestDevice& device) {
     device.writeFile(std::u16string(resourceFolder) + u"HelveticaNeueOTS.TTF", "regular");
 }
 
+// HKEY_LOCAL_MACHINE\SOFTWARE\Velmora_Haltora, created when missing; the caller closes it.
+inline HKEY settingsKey() {
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Velmora_Haltora", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, &disposition),
+              ERROR_SUCCESS);
+    return key;
+}
+
+inline void storeSetting(LPCWSTR name, DWORD type, const std::string& bytes) {
+    HKEY key = settingsKey();
+    RegSetValueExW(key, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                   DWORD(bytes.size()));
+    RegCloseKey(key);
+}
+
+// A DWORD as the registry stores it, low byte first.
+inline std::string dwordBytes(DWORD value) {
+    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
 inline wince::test::TestDeviceOptions screen(int width, int height) {
     wince::test::TestDeviceOptions options;
     options.width = width;

@@ -12,6 +12,8 @@
 
 namespace {
 
+using wince::device::Key;
+using wince::device::KeyChange;
 using wince::device::Overlay;
 using wince::device::Presenter;
 using wince::device::Touch;
@@ -28,10 +30,12 @@ struct RecordedTouch {
 class RecordingSink : public wince::device::InputSink {
 public:
     void touch(Touch touch, int x, int y) override { touches.push_back({touch, x, y}); }
+    void key(Key key, KeyChange change) override { keys.push_back({key, change}); }
     void screenRotated() override { ++rotations; }
     void closeRequested() override { ++closes; }
 
     std::vector<RecordedTouch> touches;
+    std::vector<std::pair<Key, KeyChange>> keys;
     int rotations = 0;
     int closes = 0;
 };
@@ -141,11 +145,18 @@ TEST_F(WindowPresenterTest, MouseBecomesTouchInScreenPixelsOnlyWhileTheButtonIsD
     EXPECT_EQ(sink_.touches, expected);
 }
 
+SDL_Event keyEvent(Uint32 type, SDL_Keycode sym, bool repeat = false) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat;
+    event.key.keysym.sym = sym;
+    return event;
+}
+
 TEST_F(WindowPresenterTest, KeyRTurnsTheDeviceAndTheWindowFollows) {
-    SDL_Event key{};
-    key.type = SDL_KEYDOWN;
-    key.key.keysym.sym = SDLK_r;
-    push(key);
+    push(keyEvent(SDL_KEYDOWN, SDLK_r));
+    push(keyEvent(SDL_KEYUP, SDLK_r));
     EXPECT_TRUE(drain());
     EXPECT_EQ(sink_.rotations, 1);
     EXPECT_EQ(screen().width(), 320);
@@ -156,6 +167,28 @@ TEST_F(WindowPresenterTest, KeyRTurnsTheDeviceAndTheWindowFollows) {
     SDL_GetWindowSize(window(), &width, &height);
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 480);
+}
+
+// The host's own repeats are left out: the device repeats a held key itself.
+TEST_F(WindowPresenterTest, ArrowsEnterEscapeAndBackspaceAreTheDevicesKeys) {
+    struct Case {
+        SDL_Keycode host;
+        Key key;
+    } cases[] = {{SDLK_UP, Key::Up},       {SDLK_DOWN, Key::Down},     {SDLK_LEFT, Key::Left},
+                 {SDLK_RIGHT, Key::Right}, {SDLK_RETURN, Key::Action}, {SDLK_KP_ENTER, Key::Action},
+                 {SDLK_ESCAPE, Key::Back}, {SDLK_BACKSPACE, Key::Back}};
+    std::vector<std::pair<Key, KeyChange>> expected;
+    for (const Case& c : cases) {
+        push(keyEvent(SDL_KEYDOWN, c.host));
+        push(keyEvent(SDL_KEYDOWN, c.host, true));
+        push(keyEvent(SDL_KEYUP, c.host));
+        expected.push_back({c.key, KeyChange::Press});
+        expected.push_back({c.key, KeyChange::Release});
+    }
+    push(keyEvent(SDL_KEYDOWN, SDLK_a));
+    push(keyEvent(SDL_KEYUP, SDLK_a));
+    EXPECT_TRUE(drain());
+    EXPECT_EQ(sink_.keys, expected);
 }
 
 TEST_F(WindowPresenterTest, ClosingTheWindowAsksTheSinkOnce) {

@@ -21,6 +21,29 @@ std::string windowTitle() {
     return "wmsim: " + toUtf8(device->programPath());
 }
 
+// The host keys that stand for the device's: the arrows are the D-pad, Enter its Action key,
+// Escape and Backspace the Back key.
+std::optional<Key> deviceKeyOf(SDL_Keycode host) {
+    switch (host) {
+    case SDLK_UP:
+        return Key::Up;
+    case SDLK_DOWN:
+        return Key::Down;
+    case SDLK_LEFT:
+        return Key::Left;
+    case SDLK_RIGHT:
+        return Key::Right;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return Key::Action;
+    case SDLK_ESCAPE:
+    case SDLK_BACKSPACE:
+        return Key::Back;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 WindowPresenter* WindowPresenter::create(const Screen& screen, std::string* error) {
@@ -113,14 +136,36 @@ bool WindowPresenter::deliver(const SDL_Event& event, InputSink& sink, const Scr
         }
         return false;
     case SDL_KEYDOWN:
-        if (event.key.keysym.sym == SDLK_r && !event.key.repeat && Device::current()) {
-            Device::current()->rotate();
-            return true;
-        }
-        return false;
+    case SDL_KEYUP:
+        return deliverKey(event.key);
     default:
         return deliverMouse(event, sink, screen);
     }
+}
+
+// The device repeats a held key itself, so the host's repeats are left out.
+bool WindowPresenter::deliverKey(const SDL_KeyboardEvent& event) {
+    Device* device = Device::current();
+    if (!device || event.repeat) {
+        return false;
+    }
+    bool down = event.type == SDL_KEYDOWN;
+    if (event.keysym.sym == SDLK_r) {
+        if (down) {
+            device->rotate();
+        }
+        return down;
+    }
+    std::optional<Key> key = deviceKeyOf(event.keysym.sym);
+    if (!key) {
+        return false;
+    }
+    if (down) {
+        device->pressKey(*key);
+    } else {
+        device->releaseKey(*key);
+    }
+    return true;
 }
 
 bool WindowPresenter::deliverMouse(const SDL_Event& event, InputSink& sink, const Screen& screen) {

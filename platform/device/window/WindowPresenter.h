@@ -1,5 +1,6 @@
 // The device screen in an SDL2 window: the framebuffer with its overlays, doubled on small
-// screens; the mouse is the finger, `r` turns the device, closing the window ends the run.
+// screens; the mouse is the finger, the arrows, Enter, Escape and Backspace are its keys, `r`
+// turns the device, closing the window ends the run.
 #pragma once
 
 #include "platform/device/Presenter.h"
@@ -24,6 +25,7 @@ public:
 private:
     WindowPresenter(SDL_Window* window, int scale);
     bool deliver(const SDL_Event& event, InputSink& sink, const Screen& screen);
+    bool deliverKey(const SDL_KeyboardEvent& event);
     bool deliverMouse(const SDL_Event& event, InputSink& sink, const Screen& screen);
     void fitWindow(const Screen& screen);
 
