@@ -15,3 +15,10 @@ Surface* loadImageSurface(const WideString& path);
 // Resizes the file on disk by the toolkit's scale factor; the original is replaced only once the
 // new file is completely written.
 void rescaleImageFile(const WideString& path);
+
+// The two halves of rescaleImageFile, for a caller that notes its progress in between: the copy
+// beside the file ("NAME.new") is written, false when the file is left as it is (undecodable,
+// or the encoder failed); then the copy takes the file's place.
+WideString rescaledCopyOf(const WideString& path);
+bool writeRescaledCopy(const WideString& path);
+void replaceByRescaledCopy(const WideString& path);

@@ -1,5 +1,5 @@
-// The one-time shrink of a skin file. The new image is encoded into a file beside the original,
-// which is replaced only once that file is completely written, so an interruption or a full disk
+// The one-time shrink of a skin file. The new image is encoded into a copy beside the original,
+// which is replaced only once the copy is completely written, so an interruption or a full disk
 // never leaves a broken skin image.
 #include "resources/ImageFiles.h"
 
@@ -92,25 +92,27 @@ bool encodeToFile(IImage* image, ImageInfo& info, const CLSID& encoderClass, con
 
 } // namespace
 
-void rescaleImageFile(const WideString& path) {
+WideString rescaledCopyOf(const WideString& path) {
+    return path + newFileSuffix;
+}
+
+bool writeRescaledCopy(const WideString& path) {
     IBitmapImage* bitmap = scaledBitmap(path);
     if (bitmap == nullptr) {
-        return;
+        return false;
     }
     IImage* image = nullptr;
     ImageInfo info = {};
     CLSID encoderClass = {};
+    bool written = false;
     if (SUCCEEDED(bitmap->QueryInterface(IID_IImage, reinterpret_cast<void**>(&image))) &&
         SUCCEEDED(image->GetImageInfo(&info)) && findPngEncoder(encoderClass)) {
-        WideString newFile = path + newFileSuffix;
+        WideString copy = rescaledCopyOf(path);
         HRESULT hr = S_OK;
         LPCWSTR step = nullptr;
-        if (encodeToFile(image, info, encoderClass, newFile, hr, step)) {
-            if (!DeleteAndRenameFile(path.c_str(), newFile.c_str())) {
-                DeleteFileW(newFile.c_str());
-            }
-        } else {
-            DeleteFileW(newFile.c_str());
+        written = encodeToFile(image, info, encoderClass, copy, hr, step);
+        if (!written) {
+            DeleteFileW(copy.c_str());
             checkImagingResult(hr, step);
         }
     }
@@ -118,4 +120,18 @@ void rescaleImageFile(const WideString& path) {
         image->Release();
     }
     bitmap->Release();
+    return written;
+}
+
+void replaceByRescaledCopy(const WideString& path) {
+    WideString copy = rescaledCopyOf(path);
+    if (!DeleteAndRenameFile(path.c_str(), copy.c_str())) {
+        DeleteFileW(copy.c_str());
+    }
+}
+
+void rescaleImageFile(const WideString& path) {
+    if (writeRescaledCopy(path)) {
+        replaceByRescaledCopy(path);
+    }
 }

@@ -1,5 +1,6 @@
 #include "resources/LineBuffer.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -26,6 +27,12 @@ bool reserveLineBuffer(void*& characters, size_t bytes) {
     }
     size_t capacity = (bytes + lineBufferStep - 1) / lineBufferStep * lineBufferStep;
     capacity = capacity == 0 ? lineBufferStep : capacity;
+    // At least doubled, so that a long line costs a few reallocations instead of one a piece.
+    if (characters != nullptr) {
+        capacity = std::max<size_t>(
+            capacity,
+            std::min<size_t>(2 * size_t(lineBufferHeader(characters)->capacity), largestCapacity));
+    }
     void* old = characters == nullptr ? nullptr : blockOf(characters);
     BYTE* block = static_cast<BYTE*>(std::realloc(old, sizeof(LineBufferHeader) + capacity));
     if (block == nullptr) {

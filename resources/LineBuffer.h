@@ -18,8 +18,8 @@ constexpr DWORD lineBufferTag = 0x47534442; // 'B', 'D', 'S', 'G' in memory orde
 constexpr DWORD lineBufferStep = 1024;
 
 // Makes `characters` (null or a buffer from an earlier call) hold at least `bytes` bytes,
-// growing it to the next multiple of lineBufferStep. False when it cannot grow; the buffer
-// then stays as it was.
+// growing it to the next multiple of lineBufferStep, and at least to twice its capacity. False
+// when it cannot grow; the buffer then stays as it was.
 bool reserveLineBuffer(void*& characters, size_t bytes);
 
 template <typename Char>

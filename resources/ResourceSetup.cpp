@@ -1,7 +1,8 @@
 #include "resources/ResourceSetup.h"
 
-#include "resources/ImageFiles.h"
 #include "resources/Settings.h"
+#include "resources/SkinShrink.h"
+#include "shell/Errors.h"
 #include "resources/SkinPaths.h"
 #include "shell/ToolkitState.h"
 
@@ -23,8 +24,6 @@ constexpr WCHAR fontsMarkValue[] = TEXT("velmoraVersion");
 constexpr DWORD fontsInstalledMark = 0x66666666;
 constexpr WCHAR defaultResourceFolder[] = TEXT("resources\\VGA\\");
 constexpr WCHAR installFolderEnd[] = TEXT("resources");
-constexpr WCHAR markerFileName[] = TEXT("AlreadyScalled.txt");
-constexpr char markerText[] = "Your resources are already scalled!";
 
 struct FontFile {
     LPCWSTR source;
@@ -69,29 +68,36 @@ void setScreenGeometry() {
     toolkit.portrait = width < height;
 }
 
-// "resources\VGA\" beside the program; ends the process when it does not exist.
-WideString resourcesBesideProgram() {
+// "resources\VGA\" beside the program; ends the process when it does not exist. When the
+// registry could not be opened (another process holding it, say), that is the cause the box
+// names, with the registry's own error.
+WideString resourcesBesideProgram(LONG registryError) {
     WCHAR program[MAX_PATH] = {};
     DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
     WideString directory(program, std::min<DWORD>(length, MAX_PATH));
     directory.resize(directory.rfind(TEXT('\\')) + 1); // npos + 1 leaves nothing
     directory += defaultResourceFolder;
     if (GetFileAttributesW(directory.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        WideString text = TEXT("Could not find resources for your application...\r\nCheck this "
-                               "directory:\r\n") +
-                          directory;
+        WideString text =
+            registryError != ERROR_SUCCESS
+                ? TEXT("Could not read where the resources for your application are: the "
+                       "registry is not available.\r\n") +
+                      systemErrorText(DWORD(registryError))
+                : TEXT("Could not find resources for your application...\r\nCheck this "
+                       "directory:\r\n") +
+                      directory;
         MessageBoxW(nullptr, text.c_str(), TEXT("Resource not available!"), MB_ICONERROR);
         exit(0);
     }
     return directory;
 }
 
-WideString findResourceDirectory(HKEY key) {
+WideString findResourceDirectory(HKEY key, LONG registryError) {
     WideString directory;
     if (readPathValue(key, sourcesDirectoryValue, directory)) {
         return directory; // wins even when it points nowhere
     }
-    directory = resourcesBesideProgram();
+    directory = resourcesBesideProgram(registryError);
     writePathValue(key, sourcesDirectoryValue, directory);
     return directory;
 }
@@ -118,25 +124,6 @@ void copyFontsOnce(HKEY key, const WideString& resourceDirectory) {
                    sizeof(mark));
 }
 
-// The marker is written before any file is shrunk, so an interrupted shrink is not repeated.
-bool claimRescale(const WideString& resourceDirectory) {
-    if (toolkit.scaleFactor == unitScale) {
-        return false;
-    }
-    WideString marker = resourceDirectory + markerFileName;
-    if (GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        return false;
-    }
-    HANDLE file = CreateFileW(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    DWORD written = 0;
-    WriteFile(file, markerText, DWORD(sizeof(markerText) - 1), &written, nullptr);
-    CloseHandle(file);
-    return true;
-}
-
 } // namespace
 
 void setUpResources(WideString name) {
@@ -145,17 +132,19 @@ void setUpResources(WideString name) {
     InitializeCriticalSection(&toolkit.rectLock);
     setScreenGeometry();
 
-    HKEY key = openSettingsKey(name);
-    WideString resourceDirectory = findResourceDirectory(key);
+    LONG registryError = ERROR_SUCCESS;
+    HKEY key = openSettingsKey(name, &registryError);
+    WideString resourceDirectory = findResourceDirectory(key, registryError);
     toolkit.applicationDirectory = installDirectoryOf(resourceDirectory);
     copyFontsOnce(key, resourceDirectory);
     RegCloseKey(key);
 
-    bool rescale = claimRescale(resourceDirectory);
     buildSkinPaths(resourceDirectory);
-    if (rescale) {
+    if (toolkit.scaleFactor != unitScale) {
+        std::vector<WideString> skinFiles;
         for (auto path : rescaleOrder) {
-            rescaleImageFile(*(toolkit.*path));
+            skinFiles.push_back(*(toolkit.*path));
         }
+        shrinkSkinOnce(resourceDirectory, skinFiles);
     }
 }

@@ -7,15 +7,17 @@ constexpr WCHAR timeoutValue[] = TEXT("TimeoutSeconds");
 
 } // namespace
 
-HKEY openSettingsKey(const WideString& programName) {
+HKEY openSettingsKey(const WideString& programName, LONG* error) {
     WideString path = keyPrefix + programName;
     HKEY key = nullptr;
     DWORD disposition = 0;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_ALL_ACCESS, nullptr, &key, &disposition) != ERROR_SUCCESS) {
-        return nullptr;
+    LONG result =
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_ALL_ACCESS, nullptr, &key, &disposition);
+    if (error != nullptr) {
+        *error = result;
     }
-    return key;
+    return result == ERROR_SUCCESS ? key : nullptr;
 }
 
 bool readPathValue(HKEY key, LPCWSTR name, WideString& value) {

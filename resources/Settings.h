@@ -8,9 +8,9 @@
 // The program's name: the window's class and title, and the last part of its registry key.
 inline constexpr WCHAR programName[] = TEXT("Haltora");
 
-// HKEY_LOCAL_MACHINE\SOFTWARE\Velmora_<programName>, created when missing; null when it cannot
-// be opened or created.
-HKEY openSettingsKey(const WideString& programName);
+// HKEY_LOCAL_MACHINE\SOFTWARE\Velmora_<programName>, created when missing; null, with the
+// registry's error in `error` when one is given, when it cannot be opened or created.
+HKEY openSettingsKey(const WideString& programName, LONG* error = nullptr);
 
 // A REG_SZ value of fewer than MAX_PATH characters, with or without a stored terminator (the
 // setup library stores it without). Another type, an odd byte count or a longer value counts as

@@ -1,5 +1,6 @@
 // Ravelin, the setup library the device's installer calls around installing and removing the
-// package. Nothing it does is reported: every entry point lets the installer go on.
+// package. Nothing it does is reported: every entry point lets the installer go on, and each
+// may be called again after an interruption.
 #include "setup/InstallHooks.h"
 
 #include <ce_setup.h>
@@ -15,8 +16,8 @@ codeINSTALL_EXIT Install_Exit(HWND, LPCWSTR installDir, WORD, WORD, WORD, WORD, 
     return codeINSTALL_EXIT_DONE;
 }
 
-codeUNINSTALL_INIT Uninstall_Init(HWND, LPCWSTR) {
-    removeHooks();
+codeUNINSTALL_INIT Uninstall_Init(HWND, LPCWSTR installDir) {
+    removeHooks(installDir);
     return codeUNINSTALL_INIT_CONTINUE;
 }
 

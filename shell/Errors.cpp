@@ -80,13 +80,17 @@ void checkImagingResult(HRESULT hr, WideString what) {
     }
 }
 
-void showLastError(WideString step) {
-    DWORD code = GetLastError();
+WideString systemErrorText(DWORD code) {
     LPWSTR buffer = nullptr;
     FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
                        FORMAT_MESSAGE_FROM_SYSTEM,
                    nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
     WideString text = buffer != nullptr ? WideString(buffer) : WideString();
     LocalFree(buffer);
+    return text;
+}
+
+void showLastError(WideString step) {
+    WideString text = systemErrorText(GetLastError());
     showError(text.c_str(), step.c_str(), true);
 }

@@ -14,3 +14,6 @@ void checkImagingResult(HRESULT hr, WideString what);
 
 // The system's text for the last error, captioned with the failing step; always fatal.
 void showLastError(WideString step);
+
+// The system's text for an error code, as FormatMessageW gives it.
+WideString systemErrorText(DWORD code);

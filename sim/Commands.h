@@ -33,7 +33,9 @@ int uninstallPackage(const CommandLine& line);
 int editRegistry(const CommandLine& line);
 int printLog(const CommandLine& line);
 
-// Prints "wmsim: MESSAGE" on standard error and returns exitFailure.
+// Prints "wmsim: MESSAGE" on standard error.
+void tell(const std::string& message);
+// The same, and returns exitFailure.
 int fail(const std::string& message);
 
 // Prints "wmsim: COMMAND: MESSAGE" and the command's usage on standard error and returns

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int maximumDpi = 1000;
+using wince::device::maximumDpi;
 constexpr char16_t stockPowerProgram[] = u"\\Windows\\PowerOffWarning.exe";
 
 struct NewDevice {
@@ -115,7 +115,8 @@ bool checkFolderIsFree(const fs::path& root, std::string* error) {
 bool layOut(const NewDevice& device, std::string* error) {
     std::error_code failure;
     fs::path windows = device.root / "Windows";
-    for (const auto& folder : {windows, device.root / "Program Files"}) {
+    // AppMgr is where the installer keeps what it needs to remove a package.
+    for (const auto& folder : {windows, windows / "AppMgr", device.root / "Program Files"}) {
         fs::create_directories(folder, failure);
         if (failure) {
             *error = "cannot create " + folder.string() + ": " + failure.message();

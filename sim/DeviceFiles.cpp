@@ -61,6 +61,7 @@ bool writeDeviceFile(std::u16string_view path, std::string_view bytes, std::stri
         ok = WriteFile(file, bytes.data() + done, size, &written, nullptr) && written == size;
         done += written;
     }
+    ok = ok && FlushFileBuffers(file);
     if (!ok) {
         failWith(name, error);
     }

@@ -12,7 +12,7 @@ namespace wmsim {
 
 // Each returns false with the reason (the platform's error text) in `error`.
 bool readDeviceFile(std::u16string_view path, std::string& bytes, std::string* error);
-// Creates or replaces the file.
+// Creates or replaces the file, and flushes it to storage.
 bool writeDeviceFile(std::u16string_view path, std::string_view bytes, std::string* error);
 bool deleteDeviceFile(std::u16string_view path, std::string* error);
 

@@ -1,5 +1,8 @@
 #include "DeviceSession.h"
 
+#include "DeviceLock.h"
+#include "Recovery.h"
+
 #include "platform/device/Device.h"
 #include "platform/kernel/Unicode.h"
 
@@ -25,8 +28,16 @@ std::unique_ptr<DeviceSession> DeviceSession::attach(const std::filesystem::path
         *error = root.string() + " is not a device: " + reason;
         return nullptr;
     }
-    return std::unique_ptr<DeviceSession>(new DeviceSession);
+    auto lock = DeviceLock::take(root, error);
+    if (!lock) {
+        wince::device::Device::detach();
+        return nullptr;
+    }
+    finishInterruptedChanges();
+    return std::unique_ptr<DeviceSession>(new DeviceSession(std::move(lock)));
 }
+
+DeviceSession::DeviceSession(std::unique_ptr<DeviceLock> lock) : lock_(std::move(lock)) {}
 
 DeviceSession::~DeviceSession() {
     wince::device::Device::detach();

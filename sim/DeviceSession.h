@@ -11,9 +11,13 @@
 
 namespace wmsim {
 
+class DeviceLock;
+
+// A session holds the device lock, so that one wmsim command at a time works on a device, and
+// begins by finishing what an interrupted command left unfinished.
 class DeviceSession {
 public:
-    // Nothing, with the reason, when the folder is not a usable device.
+    // Nothing, with the reason, when the folder is not a usable device or stays busy.
     static std::unique_ptr<DeviceSession> attach(const std::filesystem::path& root,
                                                  std::string* error);
     ~DeviceSession();
@@ -21,7 +25,8 @@ public:
     DeviceSession& operator=(const DeviceSession&) = delete;
 
 private:
-    DeviceSession() = default;
+    explicit DeviceSession(std::unique_ptr<DeviceLock> lock);
+    std::unique_ptr<DeviceLock> lock_;
 };
 
 // The platform's text for an error code, without its line break, e.g. "The system cannot find

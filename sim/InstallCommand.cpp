@@ -1,80 +1,50 @@
-// wmsim install: what the device's installer does with a package. It validates first and
-// undoes its own changes when a later step fails.
+// wmsim install: what the device's installer does with a package. It checks what it can first,
+// then installs as one journalled change (Installation.h): a failure, or a death at any moment,
+// leaves the device as it was.
 #include "Commands.h"
-#include "DeviceChanges.h"
 #include "DeviceFiles.h"
 #include "DeviceSession.h"
 #include "InstallFolder.h"
 #include "InstallRecord.h"
+#include "Installation.h"
 #include "Package.h"
-#include "SetupLibrary.h"
 
+#include "platform/kernel/Paths.h"
 #include "platform/kernel/Unicode.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 namespace wmsim {
 
 namespace {
 
 struct Installation {
-    std::u16string folder;
-    Package package;
-    bool previouslyInstalled = false;
+    InstallPlan plan;
+    std::vector<FileSource> sources;
     InstallRecord record;
-    DeviceChanges changes;
 };
-
-bool readHostFile(const std::filesystem::path& file, std::string& bytes, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    bytes = content.str();
-    if (!in) {
-        *error = "cannot read " + file.string();
-    }
-    return bool(in);
-}
 
 // A reinstallation into the same folder adds to the record; a package that another folder of
 // the same name holds must be removed first.
 bool readPreviousRecord(Installation& installation, std::string* error) {
-    std::u16string path = recordPathOf(installation.folder);
-    installation.record.folder = installation.folder;
-    if (!deviceFileExists(path)) {
+    const std::u16string& folder = installation.plan.folder;
+    bool found = false;
+    auto record = readRecord(folder, found, error);
+    installation.record.folder = folder;
+    if (!found) {
         return true;
     }
-    std::string text, reason;
-    auto record =
-        readDeviceFile(path, text, &reason) ? InstallRecord::parse(text, &reason) : std::nullopt;
     if (!record) {
-        *error = wince::toUtf8(path) + " is damaged: " + reason;
         return false;
     }
-    if (!wince::equalsIgnoreCase(record->folder, installation.folder)) {
+    if (!wince::equalsIgnoreCase(record->folder, folder)) {
         *error = "another package is installed in " + wince::toUtf8(record->folder) +
                  "; remove it first";
         return false;
     }
     installation.record = *record;
-    installation.previouslyInstalled = true;
+    installation.plan.previouslyInstalled = true;
     return true;
-}
-
-bool copyIn(Installation& installation, const std::filesystem::path& host,
-            const std::u16string& path, std::string* error) {
-    std::string bytes;
-    return readHostFile(host, bytes, error) && installation.changes.writeFile(path, bytes, error);
-}
-
-bool keepSetupLibrary(Installation& installation, std::string* error) {
-    installation.record.setupLibrary = installation.package.setupLibrary.filename().u16string();
-    std::u16string kept = keptFolderOf(installation.folder);
-    return installation.changes.createFolders(kept, error) &&
-           copyIn(installation, installation.package.setupLibrary,
-                  joinDevicePath(kept, installation.record.setupLibrary), error);
 }
 
 void addOnce(std::vector<std::u16string>& list, const std::u16string& path) {
@@ -83,41 +53,73 @@ void addOnce(std::vector<std::u16string>& list, const std::u16string& path) {
     }
 }
 
-bool copyPackage(Installation& installation, std::string* error) {
-    auto& changes = installation.changes;
-    size_t keptFolders = changes.createdFolders().size();
-    if (!changes.createFolders(installation.folder, error)) {
-        return false;
-    }
-    for (const auto& folder : installation.package.folders) {
-        if (!changes.createFolders(joinDevicePath(installation.folder, folder), error)) {
+// Notes each folder of `path` that is missing, outermost first; a file in the way, or a name
+// the device refuses, is an error before anything is changed.
+bool planFolders(Installation& installation, const std::u16string& path, std::string* error) {
+    std::u16string folder;
+    for (const auto& name : wince::kernel::splitDevicePath(path)) {
+        folder = joinDevicePath(folder, name);
+        DWORD attributes = GetFileAttributesW(folder.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            continue;
+        }
+        DWORD reason =
+            attributes != INVALID_FILE_ATTRIBUTES ? DWORD(ERROR_ALREADY_EXISTS) : GetLastError();
+        if (reason != ERROR_FILE_NOT_FOUND && reason != ERROR_PATH_NOT_FOUND) {
+            *error = "cannot create the folder " + wince::toUtf8(folder) + ": " + errorText(reason);
             return false;
         }
-    }
-    for (const auto& [name, host] : installation.package.files) {
-        std::u16string path = joinDevicePath(installation.folder, name);
-        if (!copyIn(installation, host, path, error)) {
-            return false;
-        }
-        addOnce(installation.record.files, path);
-    }
-    for (size_t i = keptFolders; i < changes.createdFolders().size(); ++i) {
-        addOnce(installation.record.folders, changes.createdFolders()[i]);
+        addOnce(installation.plan.newFolders, folder);
     }
     return true;
 }
 
-bool runSetup(SetupLibrary& library, const Installation& installation, std::string* error) {
-    const char16_t* folder = installation.folder.c_str();
-    if (library.installInit(nullptr, TRUE, installation.previouslyInstalled, folder) !=
-        codeINSTALL_INIT_CONTINUE) {
-        *error = "the setup library cancelled the installation";
+void addFile(Installation& installation, const std::u16string& path, FileSource source) {
+    installation.plan.files.push_back(path);
+    installation.sources.push_back(std::move(source));
+}
+
+bool planPackage(Installation& installation, const Package& package, std::string* error) {
+    const std::u16string& folder = installation.plan.folder;
+    if (!planFolders(installation, folder, error)) {
         return false;
     }
-    if (library.installExit(nullptr, folder, 0, 0, 0, 0, 0) != codeINSTALL_EXIT_DONE) {
-        *error = "the setup library asked to undo the installation";
-        return false;
+    for (const auto& subfolder : package.folders) {
+        if (!planFolders(installation, joinDevicePath(folder, subfolder), error)) {
+            return false;
+        }
     }
+    for (const auto& [name, host] : package.files) {
+        std::u16string path = joinDevicePath(folder, name);
+        if (deviceFolderExists(path)) {
+            *error = "cannot write " + wince::toUtf8(path) + ": a folder of that name is there";
+            return false;
+        }
+        addFile(installation, path, {host, {}});
+        addOnce(installation.record.files, path);
+    }
+    for (const auto& created : installation.plan.newFolders) {
+        addOnce(installation.record.folders, created);
+    }
+    return true;
+}
+
+// The kept folder is made before the journal that lives in it: a death in between leaves an
+// empty folder, which the next command removes.
+bool planKeptFiles(Installation& installation, const Package& package, std::string* error) {
+    const std::u16string& folder = installation.plan.folder;
+    std::u16string kept = keptFolderOf(folder);
+    for (const std::u16string& path : {std::u16string(appManagerFolder), kept}) {
+        if (!deviceFolderExists(path) && !CreateDirectoryW(path.c_str(), nullptr)) {
+            *error = "cannot create the folder " + wince::toUtf8(path) + ": " +
+                     errorText(GetLastError());
+            return false;
+        }
+    }
+    installation.record.setupLibrary = wince::fromUtf8(package.setupLibrary.filename().string());
+    installation.plan.setupLibrary = joinDevicePath(kept, installation.record.setupLibrary);
+    addFile(installation, installation.plan.setupLibrary, {package.setupLibrary, {}});
+    addFile(installation, recordPathOf(folder), {{}, installation.record.serialize()});
     return true;
 }
 
@@ -135,25 +137,15 @@ int installPackage(const CommandLine& line) {
         return fail(error);
     }
     Installation installation;
-    installation.folder = *folder;
-    installation.package = *package;
-    if (!readPreviousRecord(installation, &error) || !keepSetupLibrary(installation, &error)) {
+    installation.plan.folder = *folder;
+    if (!checkPackageFolder(*folder, &error) || !readPreviousRecord(installation, &error) ||
+        !planPackage(installation, *package, &error) ||
+        !planKeptFiles(installation, *package, &error) ||
+        !install(installation.plan, installation.sources, &error)) {
         return fail(error);
     }
-    // Freed before the changes are undone, which may put back an older library's bytes.
-    auto library = SetupLibrary::load(
-        joinDevicePath(keptFolderOf(installation.folder), installation.record.setupLibrary),
-        &error);
-    if (!library || !copyPackage(installation, &error) ||
-        !installation.changes.writeFile(recordPathOf(installation.folder),
-                                        installation.record.serialize(), &error) ||
-        !runSetup(*library, installation, &error)) {
-        library.reset();
-        return fail(error);
-    }
-    installation.changes.commit();
     printf("installed %s into %s\n", line.argument(1).c_str(),
-           wince::toUtf8(installation.folder).c_str());
+           wince::toUtf8(installation.plan.folder).c_str());
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "InstallRecord.h"
 
+#include "DeviceFiles.h"
+
 #include "platform/kernel/Unicode.h"
 
 #include <sstream>
@@ -8,8 +10,9 @@ namespace wmsim {
 
 namespace {
 
-constexpr char16_t appManagerFolder[] = u"\\Windows\\AppMgr\\";
 constexpr char16_t recordName[] = u"install.txt";
+constexpr char16_t journalName[] = u"journal.txt";
+constexpr char16_t stagingName[] = u"staging";
 
 } // namespace
 
@@ -53,12 +56,38 @@ std::optional<InstallRecord> InstallRecord::parse(const std::string& text, std::
     return record;
 }
 
+std::optional<InstallRecord> readRecord(const std::u16string& folder, bool& found,
+                                        std::string* error) {
+    std::u16string path = recordPathOf(folder);
+    found = deviceFileExists(path);
+    if (!found) {
+        *error = "no package is installed in " + wince::toUtf8(folder);
+        return std::nullopt;
+    }
+    std::string text, reason;
+    auto record =
+        readDeviceFile(path, text, &reason) ? InstallRecord::parse(text, &reason) : std::nullopt;
+    if (!record) {
+        *error = wince::toUtf8(path) + " is damaged: " + reason;
+    }
+    return record;
+}
+
 std::u16string keptFolderOf(const std::u16string& installFolder) {
-    return appManagerFolder + installFolder.substr(installFolder.find_last_of(u"\\/") + 1);
+    return joinDevicePath(appManagerFolder,
+                          installFolder.substr(installFolder.find_last_of(u"\\/") + 1));
 }
 
 std::u16string recordPathOf(const std::u16string& installFolder) {
-    return keptFolderOf(installFolder) + u"\\" + recordName;
+    return joinDevicePath(keptFolderOf(installFolder), recordName);
+}
+
+std::u16string journalPathOf(const std::u16string& installFolder) {
+    return joinDevicePath(keptFolderOf(installFolder), journalName);
+}
+
+std::u16string stagingFolderOf(const std::u16string& installFolder) {
+    return joinDevicePath(keptFolderOf(installFolder), stagingName);
 }
 
 } // namespace wmsim

@@ -19,8 +19,18 @@ struct InstallRecord {
     static std::optional<InstallRecord> parse(const std::string& text, std::string* error);
 };
 
-// \Windows\AppMgr\NAME for the install folder \...\NAME.
+// The record kept for `folder`: nothing, with the reason, when there is none or it is damaged;
+// `found` says whether there is one at all.
+std::optional<InstallRecord> readRecord(const std::u16string& folder, bool& found,
+                                        std::string* error);
+
+constexpr char16_t appManagerFolder[] = u"\\Windows\\AppMgr";
+
+// \Windows\AppMgr\NAME for the install folder \...\NAME, and what is kept in it: the record,
+// the journal of an unfinished change and the folder where an installation stages its files.
 std::u16string keptFolderOf(const std::u16string& installFolder);
 std::u16string recordPathOf(const std::u16string& installFolder);
+std::u16string journalPathOf(const std::u16string& installFolder);
+std::u16string stagingFolderOf(const std::u16string& installFolder);
 
 } // namespace wmsim

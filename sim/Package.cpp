@@ -10,16 +10,34 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Device names are UTF-16; a host name that is no UTF-8 has none.
+bool isUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        if (!wince::decodeUtf8(text, i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool isLibrary(const fs::path& file) {
-    return wince::equalsIgnoreCase(file.extension().u16string(), u".dll");
+    return wince::equalsIgnoreCase(wince::fromUtf8(file.extension().string()), u".dll");
 }
 
 std::u16string devicePathOf(const fs::path& relative) {
     std::u16string path;
     for (const auto& name : relative) {
-        path += (path.empty() ? u"" : u"\\") + name.u16string();
+        path += (path.empty() ? u"" : u"\\") + wince::fromUtf8(name.string());
     }
     return path;
+}
+
+bool checkName(const fs::path& entry, std::string* error) {
+    if (!isUtf8(entry.filename().string())) {
+        *error = entry.string() + ": the name is not valid UTF-8, so it has no name on the device";
+        return false;
+    }
+    return true;
 }
 
 bool findSetupLibrary(const fs::path& folder, Package& package, std::string* error) {
@@ -27,6 +45,9 @@ bool findSetupLibrary(const fs::path& folder, Package& package, std::string* err
     std::error_code failure;
     for (fs::directory_iterator entry(folder, failure), end; !failure && entry != end;
          entry.increment(failure)) {
+        if (!checkName(entry->path(), error)) {
+            return false;
+        }
         if (entry->is_regular_file(failure) && isLibrary(entry->path())) {
             libraries.push_back(entry->path());
         }
@@ -50,6 +71,9 @@ bool listEntries(const fs::path& folder, std::vector<fs::path>& entries, std::st
     std::error_code failure;
     for (fs::recursive_directory_iterator entry(folder, failure), end; !failure && entry != end;
          entry.increment(failure)) {
+        if (!checkName(entry->path(), error)) {
+            return false;
+        }
         entries.push_back(entry->path());
     }
     if (failure) {

@@ -13,8 +13,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace wmsim {
 
@@ -34,14 +32,6 @@ bool displayPresent() {
     return false;
 }
 
-bool readText(const fs::path& file, std::string& text) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    text = content.str();
-    return bool(in);
-}
-
 // SDL picks a video driver of its own when told to; otherwise a window needs a display, and
 // without one SDL may open an invisible window that no one can ever touch or close.
 bool windowCanOpen() {
@@ -49,23 +39,11 @@ bool windowCanOpen() {
     return displayPresent() || (driver && *driver);
 }
 
-bool readScript(const std::string& script, std::string* error) {
-    std::string text;
-    if (!readText(script, text)) {
-        *error = "cannot read the script " + script;
-        return false;
-    }
-    if (!wince::device::parseScript(text, error)) {
-        *error = script + ": " + *error;
-        return false;
-    }
-    return true;
-}
-
 // Checks what the child would otherwise only find when it starts.
 bool prepareRun(const CommandLine& line, ProgramRun& run, std::string* error) {
     if (auto script = line.value("--script")) {
-        if (!readScript(*script, error)) {
+        // Read through once, a piece at a time: the program plays it the same way.
+        if (!wince::device::checkScriptFile(*script, error)) {
             return false;
         }
         run.script = *script;
@@ -85,7 +63,7 @@ bool prepareRun(const CommandLine& line, ProgramRun& run, std::string* error) {
 // The log is opened as the device will open it, so that wmsim says what is wrong with it.
 bool checkLog(const ProgramRun& run, std::string* error) {
     wince::device::EventLog log;
-    if (!log.open(run.log, error)) {
+    if (!log.open(run.log, run.root, error)) {
         *error = "the event log: " + *error;
         return false;
     }

@@ -1,9 +1,11 @@
-// wmsim uninstall: what the device's installer does to remove a package.
+// wmsim uninstall: what the device's installer does to remove a package, as one journalled
+// change (Removal.h) that the next command finishes should this one die.
 #include "Commands.h"
 #include "DeviceFiles.h"
 #include "DeviceSession.h"
 #include "InstallFolder.h"
 #include "InstallRecord.h"
+#include "Removal.h"
 #include "SetupLibrary.h"
 
 #include "platform/kernel/Unicode.h"
@@ -16,51 +18,15 @@ namespace {
 // Should the key survive (a key path too long for the library, say), the removal says so.
 constexpr char16_t packageSettingsKey[] = u"SOFTWARE\\Velmora_Haltora";
 
-bool readRecord(const std::u16string& folder, InstallRecord& record, std::string* error) {
-    std::u16string path = recordPathOf(folder);
-    std::string text, reason;
-    if (!deviceFileExists(path)) {
-        *error = "no package is installed in " + wince::toUtf8(folder);
-        return false;
-    }
-    auto parsed =
-        readDeviceFile(path, text, &reason) ? InstallRecord::parse(text, &reason) : std::nullopt;
-    if (!parsed) {
-        *error = wince::toUtf8(path) + " is damaged: " + reason;
-        return false;
-    }
-    if (!wince::equalsIgnoreCase(parsed->folder, folder)) {
+std::optional<InstallRecord> recordOf(const std::u16string& folder, std::string* error) {
+    bool found = false;
+    auto record = readRecord(folder, found, error);
+    if (record && !wince::equalsIgnoreCase(record->folder, folder)) {
         *error = "no package is installed in " + wince::toUtf8(folder) +
-                 " (the one named so is in " + wince::toUtf8(parsed->folder) + ")";
-        return false;
+                 " (the one named so is in " + wince::toUtf8(record->folder) + ")";
+        return std::nullopt;
     }
-    record = *parsed;
-    return true;
-}
-
-// Files already gone are fine; folders that still hold files of their own stay.
-std::vector<std::string> removeInstalledFiles(const InstallRecord& record) {
-    std::vector<std::string> failures;
-    for (const auto& file : record.files) {
-        if (!DeleteFileW(file.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND &&
-            GetLastError() != ERROR_PATH_NOT_FOUND) {
-            failures.push_back(wince::toUtf8(file) + ": " + errorText(GetLastError()));
-        }
-    }
-    for (auto folder = record.folders.rbegin(); folder != record.folders.rend(); ++folder) {
-        if (!RemoveDirectoryW(folder->c_str()) && GetLastError() == ERROR_DIR_NOT_EMPTY) {
-            printf("kept %s: it holds files that were not installed\n",
-                   wince::toUtf8(*folder).c_str());
-        }
-    }
-    return failures;
-}
-
-void removeKeptFiles(const InstallRecord& record) {
-    std::u16string kept = keptFolderOf(record.folder);
-    DeleteFileW(joinDevicePath(kept, record.setupLibrary).c_str());
-    DeleteFileW(recordPathOf(record.folder).c_str());
-    RemoveDirectoryW(kept.c_str());
+    return record;
 }
 
 bool settingsKeyRemains() {
@@ -94,26 +60,29 @@ int uninstallPackage(const CommandLine& line) {
         return usageError("uninstall", error);
     }
     auto session = DeviceSession::attach(line.argument(0), &error);
-    InstallRecord record;
-    if (!session || !readRecord(*folder, record, &error)) {
+    auto record =
+        session && checkPackageFolder(*folder, &error) ? recordOf(*folder, &error) : std::nullopt;
+    if (!record) {
         return fail(error);
     }
     auto library = SetupLibrary::load(
-        joinDevicePath(keptFolderOf(record.folder), record.setupLibrary), &error);
+        joinDevicePath(keptFolderOf(record->folder), record->setupLibrary), &error);
     if (!library) {
         return fail(error);
     }
-    if (library->uninstallInit(nullptr, record.folder.c_str()) != codeUNINSTALL_INIT_CONTINUE) {
+    std::vector<std::string> failures;
+    switch (removeInstallation(*record, std::move(library), failures, &error)) {
+    case RemovalResult::Cancelled:
         return fail("the setup library cancelled the removal; nothing was removed");
+    case RemovalResult::Failed:
+        return fail(error);
+    case RemovalResult::Removed:
+        break;
     }
-    auto failures = removeInstalledFiles(record);
-    library->uninstallExit(nullptr);
-    library.reset();
-    removeKeptFiles(record);
     if (int status = reportLeftovers(failures, line.argument(0))) {
         return status;
     }
-    printf("removed the package from %s\n", wince::toUtf8(record.folder).c_str());
+    printf("removed the package from %s\n", wince::toUtf8(record->folder).c_str());
     return 0;
 }
 

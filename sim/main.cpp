@@ -69,8 +69,12 @@ int run(const Command& command, const std::vector<std::string>& arguments) {
 
 } // namespace
 
-int fail(const std::string& message) {
+void tell(const std::string& message) {
     fprintf(stderr, "wmsim: %s\n", message.c_str());
+}
+
+int fail(const std::string& message) {
+    tell(message);
     return exitFailure;
 }
 

@@ -27,6 +27,21 @@ bool isHighSurrogate(WCHAR unit) {
     return unit >= 0xD800 && unit < 0xDC00;
 }
 
+// No caption's room holds this many characters on its two lines. A longer caption is cut to
+// them, with an ellipsis, before it is set, so that setting one (which measures each place a
+// line may end) costs alike however long a caption a language file holds.
+constexpr size_t longestCaption = 256;
+
+WideString settable(const WideString& caption) {
+    WideString text = trimmed(caption);
+    if (text.size() > longestCaption) {
+        size_t end = longestCaption - 1;
+        end -= isHighSurrogate(text[end - 1]) ? 1 : 0;
+        text = trimmed(text.substr(0, end)) + ellipsis;
+    }
+    return text;
+}
+
 // Where a line may end: before each run of spaces that has text on both sides.
 std::vector<size_t> breakPoints(const WideString& text) {
     std::vector<size_t> points;
@@ -122,7 +137,7 @@ int captionHeight(const std::vector<WideString>& captions, SIZE room, int fullHe
     auto allFit = [&](int height, bool twoLinesAllowed) {
         LineSetter setter(room, height, measure);
         return std::all_of(captions.begin(), captions.end(), [&](const WideString& caption) {
-            WideString text = trimmed(caption);
+            WideString text = settable(caption);
             return setter.oneLine(text) || (twoLinesAllowed && setter.twoLines(text));
         });
     };
@@ -139,7 +154,7 @@ int captionHeight(const std::vector<WideString>& captions, SIZE room, int fullHe
 CaptionSetting setCaption(const WideString& text, SIZE room, int height,
                           const LineMeasure& measure) {
     LineSetter setter(room, height, measure);
-    WideString caption = trimmed(text);
+    WideString caption = settable(text);
     if (auto line = setter.oneLine(caption)) {
         return *line;
     }

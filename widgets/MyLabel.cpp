@@ -15,6 +15,7 @@ namespace {
 constexpr int minimumSurfaceSide = 16;
 constexpr int hitSlopX = 5;
 constexpr int hitSlopAbove = 10;
+constexpr LONG tallestLabelInScreens = 4;
 // GDI reads a COLORREF's high byte (on desktop Windows a palette index, or an invalid colour that
 // draws black); a label's colour is its low three bytes.
 constexpr COLORREF rgbPart = 0x00FFFFFF;
@@ -108,7 +109,8 @@ void MyLabel::setText(WideString newText, bool invalidateNow) {
 }
 
 // Word-wrapped within the room up to the client area's right edge; where that is too wide, within
-// the label's own width.
+// the label's own width. A word wider than the screen, or more lines than a few screens hold,
+// is cut off: the label never grows past what can be shown.
 void MyLabel::measureText() {
     HDC hdc = toolkit.backBuffer != nullptr ? toolkit.backBuffer->hdc : nullptr;
     const RECT& client = toolkit.clientRect;
@@ -120,6 +122,9 @@ void MyLabel::measureText() {
         DrawTextW(hdc, text.c_str(), -1, &textRect,
                   DT_CALCRECT | DT_WORDBREAK | readingOrder(text));
     }
+    LONG screenSide = std::max(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    textRect.right = std::min(textRect.right, screenSide);
+    textRect.bottom = std::min(textRect.bottom, screenSide * tallestLabelInScreens);
 }
 
 void MyLabel::paint(Surface* target, int x, int y) {

@@ -48,6 +48,14 @@ void createScrollBar(int screenHeight) {
     toolkit.scrollBarShown = true;
 }
 
+// The content area starts below the title bar, and is empty when the title bar fills the screen:
+// a title bar taller than the screen is shown clipped.
+void placeContentArea() {
+    RECT& client = toolkit.clientRect;
+    client.top =
+        std::min<LONG>(toolkit.initialClientRect.top + toolkit.titleBarHeight, client.bottom);
+}
+
 } // namespace
 
 Section::Section(int width, WideString title) : Section(width, std::move(title), 0, 0) {}
@@ -74,7 +82,7 @@ Section::Section(int width, WideString title, int x, int y)
             tracker->target = this;
         }
     }
-    toolkit.clientRect.top = toolkit.initialClientRect.top + toolkit.titleBarHeight;
+    placeContentArea();
     toolkit.redrawAll = true;
     shownScrollY = scrollBarNotLaidOut;
 }
@@ -124,7 +132,7 @@ void Section::loadSurf() {
     if (bounds.right == screenHeight) {
         bounds.right = titleBarRect.right = screenWidth;
     }
-    toolkit.clientRect.top = toolkit.initialClientRect.top + toolkit.titleBarHeight;
+    placeContentArea();
 }
 
 void Section::add(Element* child, int, int index, int) {

@@ -16,6 +16,9 @@
 //   qvga:         240 x 320, the skin already shrunk by an earlier start
 //   qvga_shrink:  240 x 320, each run starting from the full-size skin without the marker file,
 //                 so that it shrinks the 21 files first
+//
+// Beside them, the peak memory of a run that plays a script of ten million commands, against
+// the same run with the empty script as its floor: the device reads a script as it plays it.
 #include "bench/support/ChildProcess.h"
 #include "sim/HeapTunables.h"
 
@@ -72,14 +75,16 @@ public:
         fs::remove_all(folder_, ignored);
     }
 
+    const fs::path& folder() const { return folder_; }
+
     // The program started directly with the environment wmsim gives it.
-    ChildRun start() const {
+    ChildRun start(const std::string& script = "empty.txt") const {
         std::vector<std::string> environment = inheritedEnvironment();
         environment.push_back(std::string("GLIBC_TUNABLES=") + wmsim::heapTunables);
         environment.push_back("WINCE_DEVICE=" + root_.string());
         environment.push_back("WINCE_PROGRAM=\\Windows\\PowerOffWarning.exe");
         environment.push_back("WINCE_PRESENTER=headless");
-        environment.push_back("WINCE_SCRIPT=" + (folder_ / "empty.txt").string());
+        environment.push_back("WINCE_SCRIPT=" + (folder_ / script).string());
         environment.push_back("WINCE_LOG=" + (folder_ / "events.jsonl").string());
         environment.push_back("LD_LIBRARY_PATH=" + (buildFolder / "lib").string());
         return runChild({program().string()}, environment, true);
@@ -180,8 +185,39 @@ void StartToFirstFrame_qvga_shrink(benchmark::State& state) {
     measureStart(state, "qvga", Skin::shrinkEachRun);
 }
 
+constexpr long longScriptCommands = 10'000'000;
+
+void PlayTenMillionCommands(benchmark::State& state) {
+    BenchDevice device("vga");
+    {
+        std::ofstream script(device.folder() / "long.txt");
+        for (long i = 0; i < longScriptCommands; ++i) {
+            script << "wait 1\n";
+        }
+    }
+    long peak = 0, floorPeak = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        ChildRun floor = device.start();
+        ChildRun run = device.start("long.txt");
+        if (floor.status != idleEnd || run.status != idleEnd) {
+            state.SkipWithError("a run did not end with the run's idle end");
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        seconds += run.seconds;
+        peak = std::max(peak, run.peakKilobytes);
+        floorPeak = std::max(floorPeak, floor.peakKilobytes);
+    }
+    constexpr double kilobytesPerMegabyte = 1024;
+    state.counters["peak_MB"] = double(peak) / kilobytesPerMegabyte;
+    state.counters["floor_peak_MB"] = double(floorPeak) / kilobytesPerMegabyte;
+    state.counters["peak_x_floor"] = double(peak) / double(floorPeak);
+}
+
 } // namespace
 
+BENCHMARK(PlayTenMillionCommands)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(StartToFirstFrame_vga)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(StartToFirstFrame_qvga)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(StartToFirstFrame_qvga_shrink)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -16,6 +16,8 @@ namespace wince::device {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 Device* attachedDevice = nullptr;
 uint64_t devicesMade = 0;
 bool exitHandlerRegistered = false;
@@ -47,6 +49,33 @@ MessageBoxButtons buttonsOf(unsigned type) {
     default:
         return {{"OK"}, {IDOK}};
     }
+}
+
+// The device's own files in its folder. Each is refused as a link, wherever it leads (the store
+// of another device, say, or a file of the user's that the log would be appended to), and as
+// anything but a regular file, which a FIFO or a folder in its place is not.
+constexpr const char* ownFiles[] = {"device.json",         "home.png",    "home.565", "registry.db",
+                                    "registry.db-journal", "events.jsonl"};
+
+const char* problemWith(const fs::path& file) {
+    std::error_code failure;
+    auto status = fs::symlink_status(file, failure);
+    if (fs::is_symlink(status)) {
+        return " is a link, and a device's own files are files in its folder";
+    }
+    return fs::exists(status) && !fs::is_regular_file(status) ? " is not a regular file" : nullptr;
+}
+
+bool checkOwnFiles(const fs::path& root, std::string* error) {
+    for (const char* name : ownFiles) {
+        if (const char* problem = problemWith(root / name)) {
+            if (error) {
+                *error = (root / name).string() + problem;
+            }
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -93,37 +122,28 @@ Device::Device(const AttachOptions& options, DeviceConfig config)
 Device::~Device() = default;
 
 Device* Device::attach(const AttachOptions& options, std::string* error) {
+    if (!checkOwnFiles(options.root, error)) {
+        return nullptr;
+    }
     auto config = DeviceConfig::load(options.root / "device.json", error);
     if (!config) {
         return nullptr;
     }
     std::unique_ptr<Device> device(new Device(options, *config));
-    if (options.loadHomeScreen && std::filesystem::exists(options.root / "home.png") &&
-        !loadHomeScreen(device->screen_, options.root / "home.png", error)) {
+    fs::path home = options.root / "home.png";
+    if (options.loadHomeScreen && fs::exists(fs::symlink_status(home)) &&
+        !loadHomeScreen(device->screen_, home, error)) {
         return nullptr;
     }
-    if (options.logFile && !device->log_.open(*options.logFile, error)) {
+    if (options.logFile && !device->log_.open(*options.logFile, options.root, error)) {
         return nullptr;
     }
     if (options.scriptFile) {
-        std::optional<std::string> text = readHostFile(*options.scriptFile);
-        if (!text) {
-            if (error) {
-                *error = "cannot read script " + options.scriptFile->string();
-            }
+        auto reader = ScriptReader::open(*options.scriptFile, error);
+        if (!reader) {
             return nullptr;
         }
-        std::string parseError;
-        auto commands = parseScript(*text, &parseError);
-        if (!commands) {
-            if (error) {
-                *error = options.scriptFile->string() + ": " + parseError;
-            }
-            return nullptr;
-        }
-        for (auto& command : *commands) {
-            device->script_.append(std::move(command));
-        }
+        device->script_.play(std::move(reader));
     }
     device->presenter_ =
         options.window ? loadWindowPresenter(device->screen_, error) : createHeadlessPresenter();
@@ -223,7 +243,7 @@ bool Device::waitForEvents(std::optional<uint32_t> nextDue) {
     return clock_.mode() == Clock::Mode::Real ? waitInRealTime(nextDue) : passVirtualTime(nextDue);
 }
 
-std::optional<uint32_t> Device::nextScriptAction() const {
+std::optional<uint32_t> Device::nextScriptAction() {
     return scripted_ ? script_.nextActionTime(clock_.now()) : std::nullopt;
 }
 

@@ -96,7 +96,7 @@ private:
     Device(const AttachOptions& options, DeviceConfig config);
     bool waitInRealTime(std::optional<uint32_t> nextDue);
     bool passVirtualTime(std::optional<uint32_t> nextDue);
-    std::optional<uint32_t> nextScriptAction() const;
+    std::optional<uint32_t> nextScriptAction();
     void endRun();
     void tellFirstFrame();
 

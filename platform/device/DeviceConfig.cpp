@@ -16,8 +16,6 @@ bool validSize(int width, int height) {
     return width > 0 && height > 0 && width <= maximumScreenSide && height <= maximumScreenSide;
 }
 
-constexpr int maximumDpi = 1000;
-
 // A whole number of the object within low..high. It is compared as a double, so that a number
 // past any integer type is refused rather than cut down to one in range (4294967776 is not 480).
 std::optional<int> wholeNumberWithin(const nlohmann::json& object, const char* name, int low,
@@ -72,11 +70,8 @@ std::optional<DeviceConfig> DeviceConfig::fromPreset(std::string_view preset) {
 
 std::optional<DeviceConfig> DeviceConfig::load(const std::filesystem::path& file,
                                                std::string* error) {
-    std::optional<std::string> text = readHostFile(file);
+    std::optional<std::string> text = readHostFile(file, HostFileKind::DeviceOwn, error);
     if (!text) {
-        if (error) {
-            *error = "cannot read " + file.string();
-        }
         return std::nullopt;
     }
     std::string reason;
@@ -91,7 +86,12 @@ std::optional<DeviceConfig> DeviceConfig::parse(std::string_view text, std::stri
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& failure) { // a syntax error or a number past a double
+    } catch (const nlohmann::json::out_of_range& failure) { // a number past any double
+        if (error) {
+            *error = "a number out of range: " + reasonOf(failure);
+        }
+        return std::nullopt;
+    } catch (const nlohmann::json::exception& failure) {
         if (error) {
             *error = reasonOf(failure);
         }
@@ -108,7 +108,9 @@ std::optional<DeviceConfig> DeviceConfig::parse(std::string_view text, std::stri
     auto dpi = wholeNumberWithin(json, "dpi", 1, maximumDpi);
     if (!width || !height || !dpi) {
         if (error) {
-            *error = "screen size or DPI out of range";
+            *error = "screen size or DPI out of range (sides 1 to " +
+                     std::to_string(maximumScreenSide) + ", DPI 1 to " +
+                     std::to_string(maximumDpi) + ")";
         }
         return std::nullopt;
     }

@@ -25,5 +25,6 @@ struct DeviceConfig {
 };
 
 constexpr int maximumScreenSide = 4096;
+constexpr int maximumDpi = 1000;
 
 } // namespace wince::device

@@ -1,5 +1,7 @@
 #include "EventLog.h"
 
+#include "HostFile.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -54,13 +56,28 @@ EventLog::~EventLog() {
     }
 }
 
-bool EventLog::open(const std::filesystem::path& file, std::string* error) {
+namespace {
+
+bool isInFolder(const std::filesystem::path& file, const std::filesystem::path& folder) {
+    std::error_code failure;
+    auto parent = std::filesystem::weakly_canonical(
+        std::filesystem::absolute(file, failure).parent_path(), failure);
+    return !failure && parent == std::filesystem::weakly_canonical(folder, failure);
+}
+
+} // namespace
+
+bool EventLog::open(const std::filesystem::path& file, const std::filesystem::path& deviceRoot,
+                    std::string* error) {
     if (fd_ >= 0) {
         close(fd_);
     }
-    fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    bool deviceOwn = isInFolder(file, deviceRoot);
+    constexpr int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC;
+    std::string failure;
+    fd_ = deviceOwn ? openRegularFile(file, flags, &failure) : ::open(file.c_str(), flags, 0644);
     if (fd_ < 0 && error) {
-        *error = "cannot open " + file.string() + ": " + strerror(errno);
+        *error = deviceOwn ? failure : "cannot open " + file.string() + ": " + strerror(errno);
     }
     return fd_ >= 0;
 }

@@ -27,8 +27,10 @@ public:
     EventLog(const EventLog&) = delete;
     EventLog& operator=(const EventLog&) = delete;
 
-    // Appends to the file, creating it when missing.
-    bool open(const std::filesystem::path& file, std::string* error);
+    // Appends to the file, creating it when missing. A log in the device's folder is the
+    // device's own, which must be a regular file there, never reached through a link.
+    bool open(const std::filesystem::path& file, const std::filesystem::path& deviceRoot,
+              std::string* error);
     bool isOpen() const { return fd_ >= 0; }
 
     void write(uint32_t time, std::string_view event, std::initializer_list<Field> fields = {});

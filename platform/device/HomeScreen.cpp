@@ -2,9 +2,11 @@
 
 #include "HostFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 
@@ -25,19 +27,14 @@ struct CacheHeader {
     int64_t sourceTime;
 };
 
-bool describeSource(const fs::path& png, const Screen& screen, CacheHeader& header) {
-    std::error_code error;
-    auto size = fs::file_size(png, error);
-    auto time = fs::last_write_time(png, error);
-    if (error) {
-        return false;
-    }
+CacheHeader describeSource(const HostFileReader& png, const Screen& screen) {
+    CacheHeader header{};
     std::copy(std::begin(cacheMagic), std::end(cacheMagic), header.magic);
     header.width = uint32_t(screen.width());
     header.height = uint32_t(screen.height());
-    header.sourceSize = size;
-    header.sourceTime = time.time_since_epoch().count();
-    return true;
+    header.sourceSize = png.size();
+    header.sourceTime = png.modified();
+    return header;
 }
 
 size_t pixelBytes(const Screen& screen) {
@@ -45,7 +42,7 @@ size_t pixelBytes(const Screen& screen) {
 }
 
 bool readCache(Screen& screen, const fs::path& cache, const CacheHeader& expected) {
-    HostFileReader in(cache);
+    HostFileReader in(cache, HostFileKind::DeviceOwn);
     CacheHeader found{};
     if (!in.isOpen() || !in.readExactly(&found, sizeof found) ||
         memcmp(&found, &expected, sizeof found) != 0) {
@@ -59,37 +56,50 @@ bool readCache(Screen& screen, const fs::path& cache, const CacheHeader& expecte
 void writeCache(const Screen& screen, const fs::path& cache, const CacheHeader& header) {
     fs::path partial = cache;
     partial += ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(&header), sizeof header);
-        out.write(reinterpret_cast<const char*>(screen.pixels()),
-                  std::streamsize(pixelBytes(screen)));
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(partial, ignored);
-            return;
-        }
+    std::string ignored;
+    int out = openRegularFile(partial, O_WRONLY | O_CREAT | O_TRUNC, &ignored);
+    if (out < 0) {
+        return;
     }
-    std::error_code ignored;
-    fs::rename(partial, cache, ignored);
+    bool written =
+        writeAll(out, &header, sizeof header) && writeAll(out, screen.pixels(), pixelBytes(screen));
+    close(out);
+    std::error_code failure;
+    if (written) {
+        fs::rename(partial, cache, failure); // replaces whatever is there, a link included
+    }
+    if (!written || failure) {
+        fs::remove(partial, failure);
+    }
 }
 
 } // namespace
 
 bool loadHomeScreen(Screen& screen, const fs::path& png, std::string* error) {
-    fs::path cache = png;
-    cache.replace_extension(".565");
-    CacheHeader header{};
-    bool described = describeSource(png, screen, header);
-    if (described && readCache(screen, cache, header)) {
-        return true;
-    }
-    if (!screen.loadImage(png, error)) {
+    HostFileReader in(png, HostFileKind::DeviceOwn);
+    if (!in.isOpen()) {
+        if (error) {
+            *error = in.failure();
+        }
         return false;
     }
-    if (described) {
-        writeCache(screen, cache, header);
+    fs::path cache = png;
+    cache.replace_extension(".565");
+    CacheHeader header = describeSource(in, screen);
+    if (readCache(screen, cache, header)) {
+        return true;
     }
+    auto bytes = in.readRest();
+    if (!bytes) {
+        if (error) {
+            *error = "cannot read " + png.string();
+        }
+        return false;
+    }
+    if (!screen.loadImage(*bytes, error)) {
+        return false;
+    }
+    writeCache(screen, cache, header);
     return true;
 }
 

@@ -1,10 +1,14 @@
 #include "Screen.h"
 
+#include "HostFile.h"
+
 #include "platform/base/Rgb16.h"
 #include "platform/imaging/PngCodec.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 namespace wince::device {
@@ -18,18 +22,10 @@ void Screen::swapSides() {
     ++sizeGeneration_;
 }
 
-bool Screen::loadImage(const std::filesystem::path& png, std::string* error) {
-    std::ifstream in(png, std::ios::binary);
-    if (!in) {
-        if (error) {
-            *error = "cannot read " + png.string();
-        }
-        return false;
-    }
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
+bool Screen::loadImage(std::string_view png, std::string* error) {
     imaging::DecodedImage image;
-    if (!imaging::decodePng(data.data(), data.size(), image, error)) {
+    if (!imaging::decodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), image,
+                            error)) {
         return false;
     }
     // Nearest neighbour is enough for a wallpaper that does not match the screen.
@@ -110,11 +106,15 @@ bool Screen::savePng(const std::filesystem::path& file, std::string* error) cons
     if (!imaging::encodePngRgb(rgb.data(), width_, height_, png, error)) {
         return false;
     }
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    if (!out) {
+    std::string failure;
+    int out = openRegularFile(file, O_WRONLY | O_CREAT | O_TRUNC, &failure);
+    bool written = out >= 0 && writeAll(out, png.data(), png.size());
+    if (out >= 0 && close(out) != 0) {
+        written = false;
+    }
+    if (!written) {
         if (error) {
-            *error = "cannot write " + file.string();
+            *error = out < 0 ? failure : "cannot write " + file.string();
         }
         return false;
     }

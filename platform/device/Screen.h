@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wince::device {
@@ -36,8 +37,8 @@ public:
     // A rotation gives a new, black framebuffer with the sides swapped.
     void swapSides();
 
-    // Fills the framebuffer from a PNG file, scaled to the screen when the sizes differ.
-    bool loadImage(const std::filesystem::path& png, std::string* error);
+    // Fills the framebuffer from a PNG file's bytes, scaled to the screen when the sizes differ.
+    bool loadImage(std::string_view png, std::string* error);
 
     void addOverlay(Overlay* overlay);
     void removeOverlay(Overlay* overlay);

@@ -1,6 +1,12 @@
 #include "Script.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <map>
 
 namespace wince::device {
@@ -116,6 +122,42 @@ bool readArguments(const std::vector<std::string_view>& words, ScriptCommand& co
 
 } // namespace
 
+bool parseScriptLine(std::string_view line, int number, std::optional<ScriptCommand>& command,
+                     std::string* error) {
+    command.reset();
+    if (auto comment = line.find('#'); comment != std::string_view::npos) {
+        line = line.substr(0, comment);
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    auto words = splitWords(line);
+    if (words.empty()) {
+        return true;
+    }
+    std::string problem;
+    auto syntax = syntaxTable().find(words[0]);
+    ScriptCommand parsed;
+    parsed.line = number;
+    if (syntax == syntaxTable().end()) {
+        problem = "unknown command '" + std::string(words[0]) + "'";
+    } else if (words.size() - 1 < syntax->second.minimumArguments ||
+               words.size() - 1 > syntax->second.maximumArguments) {
+        problem = "wrong number of arguments for '" + std::string(words[0]) + "'";
+    } else {
+        parsed.kind = syntax->second.kind;
+        readArguments(words, parsed, problem);
+    }
+    if (!problem.empty()) {
+        if (error) {
+            *error = "line " + std::to_string(number) + ": " + problem;
+        }
+        return false;
+    }
+    command = std::move(parsed);
+    return true;
+}
+
 std::optional<std::vector<ScriptCommand>> parseScript(std::string_view text, std::string* error) {
     std::vector<ScriptCommand> commands;
     int lineNumber = 0;
@@ -125,39 +167,93 @@ std::optional<std::vector<ScriptCommand>> parseScript(std::string_view text, std
         std::string_view line = text.substr(
             start, end == std::string_view::npos ? std::string_view::npos : end - start);
         start = end == std::string_view::npos ? text.size() + 1 : end + 1;
-        ++lineNumber;
-        if (auto comment = line.find('#'); comment != std::string_view::npos) {
-            line = line.substr(0, comment);
+        std::optional<ScriptCommand> command;
+        if (!parseScriptLine(line, ++lineNumber, command, error)) {
+            return std::nullopt;
         }
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
+        if (command) {
+            commands.push_back(std::move(*command));
         }
-        auto words = splitWords(line);
-        if (words.empty()) {
-            continue;
+    }
+    return commands;
+}
+
+std::unique_ptr<ScriptReader> ScriptReader::open(const std::filesystem::path& file,
+                                                 std::string* error) {
+    int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (error) {
+            *error = "cannot read the script " + file.string() + ": " + strerror(errno);
         }
-        std::string problem;
-        auto syntax = syntaxTable().find(words[0]);
-        ScriptCommand command;
-        command.line = lineNumber;
-        if (syntax == syntaxTable().end()) {
-            problem = "unknown command '" + std::string(words[0]) + "'";
-        } else if (words.size() - 1 < syntax->second.minimumArguments ||
-                   words.size() - 1 > syntax->second.maximumArguments) {
-            problem = "wrong number of arguments for '" + std::string(words[0]) + "'";
-        } else {
-            command.kind = syntax->second.kind;
-            readArguments(words, command, problem);
+        return nullptr;
+    }
+    return std::unique_ptr<ScriptReader>(new ScriptReader(descriptor));
+}
+
+ScriptReader::~ScriptReader() {
+    close(descriptor_);
+}
+
+// The next whole line, without its line break; nothing at the end or at a line too long.
+std::optional<std::string_view> ScriptReader::nextLine(std::string* error) {
+    for (;;) {
+        size_t end = buffer_.find('\n', start_);
+        if (end != std::string::npos || (atEnd_ && start_ < buffer_.size())) {
+            end = end == std::string::npos ? buffer_.size() : end;
+            std::string_view line(buffer_.data() + start_, end - start_);
+            start_ = end + 1;
+            return line;
         }
-        if (!problem.empty()) {
+        if (atEnd_) {
+            return std::nullopt;
+        }
+        if (buffer_.size() - start_ > maximumScriptLine) {
             if (error) {
-                *error = "line " + std::to_string(lineNumber) + ": " + problem;
+                *error = "line " + std::to_string(lineNumber_ + 1) + ": longer than " +
+                         std::to_string(maximumScriptLine) + " bytes";
             }
             return std::nullopt;
         }
-        commands.push_back(std::move(command));
+        buffer_.erase(0, start_);
+        start_ = 0;
+        char chunk[65536];
+        ssize_t got = read(descriptor_, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0 && error) {
+            *error = std::string("cannot read the script: ") + strerror(errno);
+        }
+        atEnd_ = got <= 0;
+        buffer_.append(chunk, size_t(std::max<ssize_t>(got, 0)));
     }
-    return commands;
+}
+
+std::optional<ScriptCommand> ScriptReader::next(std::string* error) {
+    while (auto line = nextLine(error)) {
+        std::optional<ScriptCommand> command;
+        if (!parseScriptLine(*line, ++lineNumber_, command, error)) {
+            return std::nullopt;
+        }
+        if (command) {
+            return command;
+        }
+    }
+    return std::nullopt;
+}
+
+bool checkScriptFile(const std::filesystem::path& file, std::string* error) {
+    auto reader = ScriptReader::open(file, error);
+    if (!reader) {
+        return false;
+    }
+    std::string problem;
+    while (reader->next(&problem)) {
+    }
+    if (!problem.empty() && error) {
+        *error = file.string() + ": " + problem;
+    }
+    return problem.empty();
 }
 
 } // namespace wince::device

@@ -8,7 +8,9 @@
 
 #include "Input.h"
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,7 +49,42 @@ constexpr int maximumScriptWait = 24 * 60 * 60 * 1000;
 constexpr int maximumDragSteps = 10000;
 constexpr int maximumScriptCoordinate = 100000;
 
+constexpr size_t maximumScriptLine = 64 * 1024;
+
 // Parses a whole script; on the first bad line returns nothing and says why, with its number.
 std::optional<std::vector<ScriptCommand>> parseScript(std::string_view text, std::string* error);
+
+// Parses one line: a command, or nothing for a blank or comment line. False on a bad line, with
+// the reason and the line's number.
+bool parseScriptLine(std::string_view line, int number, std::optional<ScriptCommand>& command,
+                     std::string* error);
+
+// A script file read a piece at a time, so that a script of millions of commands never needs
+// memory for more than one of them.
+class ScriptReader {
+public:
+    static std::unique_ptr<ScriptReader> open(const std::filesystem::path& file,
+                                              std::string* error);
+    ~ScriptReader();
+    ScriptReader(const ScriptReader&) = delete;
+    ScriptReader& operator=(const ScriptReader&) = delete;
+
+    // The next command; nothing at the end, or at a bad line with the reason in `error`.
+    std::optional<ScriptCommand> next(std::string* error);
+
+private:
+    explicit ScriptReader(int descriptor) : descriptor_(descriptor) {}
+    std::optional<std::string_view> nextLine(std::string* error);
+
+    int descriptor_;
+    std::string buffer_;
+    size_t start_ = 0;
+    bool atEnd_ = false;
+    int lineNumber_ = 0;
+};
+
+// Reads the whole script file through, as a run would play it; false, with the first bad line
+// or the read error, when it would not play to its end.
+bool checkScriptFile(const std::filesystem::path& file, std::string* error);
 
 } // namespace wince::device

@@ -1,5 +1,7 @@
 #include "ScriptRunner.h"
 
+#include <cstdio>
+
 namespace wince::device {
 
 void ScriptRunner::append(ScriptCommand command) {
@@ -7,11 +9,35 @@ void ScriptRunner::append(ScriptCommand command) {
     finishedAt_.reset();
 }
 
-std::optional<uint32_t> ScriptRunner::nextActionTime(uint32_t now) const {
+void ScriptRunner::play(std::unique_ptr<ScriptReader> reader) {
+    reader_ = std::move(reader);
+    finishedAt_.reset();
+}
+
+bool ScriptRunner::haveCommand() {
+    if (commands_.empty() && reader_) {
+        std::string error;
+        if (auto command = reader_->next(&error)) {
+            commands_.push_back(std::move(*command));
+        } else {
+            if (!error.empty()) {
+                fprintf(stderr, "script %s; the script ends there\n", error.c_str());
+            }
+            reader_.reset();
+        }
+    }
+    return !commands_.empty();
+}
+
+bool ScriptRunner::finished() {
+    return pending_.empty() && !haveCommand();
+}
+
+std::optional<uint32_t> ScriptRunner::nextActionTime(uint32_t now) {
     if (!pending_.empty()) {
         return pending_.front().time;
     }
-    if (!commands_.empty()) {
+    if (haveCommand()) {
         return now;
     }
     return std::nullopt;
@@ -84,7 +110,7 @@ void ScriptRunner::expand(const ScriptCommand& command, uint32_t now) {
 void ScriptRunner::runDue(uint32_t now, ScriptActions& actions) {
     for (;;) {
         if (pending_.empty()) {
-            if (commands_.empty()) {
+            if (!haveCommand()) {
                 if (!finishedAt_) {
                     finishedAt_ = now;
                 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 
 namespace wince::device {
@@ -27,15 +28,18 @@ constexpr uint32_t keyPressDuration = 50;
 class ScriptRunner {
 public:
     void append(ScriptCommand command);
+    // Plays the file's commands, read as they come, after those appended so far. A bad line met
+    // on the way ends the script there, and is reported on standard error.
+    void play(std::unique_ptr<ScriptReader> reader);
 
     // When the runner will act next; nothing once the script is over.
-    std::optional<uint32_t> nextActionTime(uint32_t now) const;
+    std::optional<uint32_t> nextActionTime(uint32_t now);
 
     // Performs the actions due at `now`, in order. It stops after a touch, a key or a rotation,
     // so that the program handles each one before the script goes on.
     void runDue(uint32_t now, ScriptActions& actions);
 
-    bool finished() const { return commands_.empty() && pending_.empty(); }
+    bool finished();
     // The time the last command completed; valid once runDue has seen the script end.
     std::optional<uint32_t> finishedAt() const { return finishedAt_; }
 
@@ -51,8 +55,11 @@ private:
     };
 
     void expand(const ScriptCommand& command, uint32_t now);
+    // Takes the reader's next command when none is waiting; false when there is none.
+    bool haveCommand();
 
     std::deque<ScriptCommand> commands_;
+    std::unique_ptr<ScriptReader> reader_;
     std::deque<Action> pending_;
     std::optional<ScriptCommand> current_;
     int lastX_ = 0, lastY_ = 0;

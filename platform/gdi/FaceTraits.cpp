@@ -48,8 +48,9 @@ class FontFile {
 public:
     FontFile(const FontBytesReader& read, uint32_t size) : read_(read), size_(size) {}
 
+    // An empty piece (a table of no records) needs no reading, and its buffer may be null.
     bool read(uint64_t offset, uint32_t count, uint8_t* into) const {
-        return offset + count <= size_ && read_(uint32_t(offset), count, into);
+        return offset + count <= size_ && (count == 0 || read_(uint32_t(offset), count, into));
     }
     std::optional<std::vector<uint8_t>> bytes(uint64_t offset, uint32_t count) const {
         std::vector<uint8_t> bytes(count);

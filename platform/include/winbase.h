@@ -124,6 +124,17 @@ HANDLE WINAPI FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data);
 BOOL WINAPI FindNextFileW(HANDLE search, LPWIN32_FIND_DATAW data);
 BOOL WINAPI FindClose(HANDLE search);
 
+// Synchronisation. A named mutex is shared by every process of the device.
+#define INFINITE 0xFFFFFFFF
+#define WAIT_OBJECT_0 0x00000000L
+#define WAIT_ABANDONED 0x00000080L
+#define WAIT_TIMEOUT 258L
+#define WAIT_FAILED ((DWORD)0xFFFFFFFF)
+
+HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES security, BOOL initialOwner, LPCWSTR name);
+BOOL WINAPI ReleaseMutex(HANDLE mutex);
+DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds);
+
 // Modules.
 DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
 HMODULE WINAPI GetModuleHandleW(LPCWSTR name);
@@ -136,6 +147,7 @@ WINCE_EXTERN_C_END
 #define CreateFile CreateFileW
 #define GetFileAttributes GetFileAttributesW
 #define CreateDirectory CreateDirectoryW
+#define CreateMutex CreateMutexW
 #define RemoveDirectory RemoveDirectoryW
 #define CopyFile CopyFileW
 #define MoveFile MoveFileW

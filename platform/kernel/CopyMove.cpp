@@ -1,5 +1,6 @@
 // Copying, moving and replacing files. Each one finishes with a single rename, so that an
 // interruption never leaves a target missing or half-written.
+#include "FaultInjection.h"
 #include "HostErrors.h"
 #include "OpenFiles.h"
 #include "Paths.h"
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string>
 
@@ -64,28 +66,75 @@ bool copyContents(int from, int to) {
     }
 }
 
-// Writes a full copy of `source` beside `target` and returns its name, or an empty path with
-// errno set.
-fs::path writeCopyBeside(const fs::path& source, const struct stat& sourceInfo,
-                         const fs::path& target) {
-    std::string name = (target.parent_path() / ".copy-XXXXXX").string();
-    int to = mkstemp(name.data());
-    if (to < 0) {
-        return {};
-    }
-    int from = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+// Fills `to` with the source, durably and with the source's permissions.
+bool fillCopy(const fs::path& source, const struct stat& sourceInfo, int to) {
+    // Without waiting: should a FIFO have taken the source's name since it was checked, it is
+    // not waited on.
+    int from = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     bool copied = from >= 0 && copyContents(from, to) && fsync(to) == 0 &&
                   fchmod(to, sourceInfo.st_mode & 0777) == 0;
     int error = errno;
     if (from >= 0) {
         close(from);
     }
+    errno = error;
+    return copied;
+}
+
+// Gives the unnamed file `file` a name of its own in `folder`, ".copy-PROCESS-N"; empty with
+// errno set when it cannot.
+fs::path nameUnnamedFile(int file, const fs::path& folder) {
+    static std::atomic<unsigned> copies{0};
+    std::string self = "/proc/self/fd/" + std::to_string(file);
+    for (;;) {
+        fs::path name = folder / (".copy-" + std::to_string(getpid()) + "-" +
+                                  std::to_string(copies.fetch_add(1)));
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return name;
+        }
+        if (errno != EEXIST) {
+            return {};
+        }
+    }
+}
+
+// A copy written under a name from the start, where unnamed files are not to be had.
+fs::path writeNamedCopy(const fs::path& source, const struct stat& sourceInfo,
+                        const fs::path& folder) {
+    std::string name = (folder / ".copy-XXXXXX").string();
+    int to = mkstemp(name.data());
+    if (to < 0) {
+        return {};
+    }
+    bool copied = fillCopy(source, sourceInfo, to);
+    int error = errno;
     close(to);
     if (!copied) {
         unlink(name.c_str());
         errno = error;
         return {};
     }
+    return name;
+}
+
+// Writes a full copy of `source` beside `target` and returns its name, or an empty path with
+// errno set. The copy is written unnamed and named only once it is complete, so a process
+// killed while copying leaves nothing behind.
+fs::path writeCopyBeside(const fs::path& source, const struct stat& sourceInfo,
+                         const fs::path& target) {
+    fs::path folder = target.parent_path();
+    int to = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (to < 0) {
+        return writeNamedCopy(source, sourceInfo, folder);
+    }
+    bool filled = fillCopy(source, sourceInfo, to);
+    fs::path name = filled ? nameUnnamedFile(to, folder) : fs::path();
+    int error = errno;
+    close(to);
+    if (filled && name.empty() && error == ENOENT) {
+        return writeNamedCopy(source, sourceInfo, folder); // no /proc to name it through
+    }
+    errno = error;
     return name;
 }
 
@@ -120,10 +169,11 @@ DWORD mapTarget(LPCWSTR path, MappedPath& mapped) {
     return path ? mapDevicePath(wince::wideView(path), mapped) : DWORD(ERROR_PATH_NOT_FOUND);
 }
 
-// The source is opened for reading as far as sharing goes, letting others read and write: a
-// handle that shares reading, whatever it does itself, does not stop the copy.
+// The source must be a regular file (a FIFO would be waited on). It is opened for reading as
+// far as sharing goes, letting others read and write: a handle that shares reading, whatever it
+// does itself, does not stop the copy.
 DWORD checkCopySource(const MappedPath& source, struct stat& info) {
-    if (stat(source.host.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (stat(source.host.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return ERROR_ACCESS_DENIED;
     }
     return sharingAllows(source.host, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE)
@@ -172,6 +222,8 @@ BOOL copyFile(LPCWSTR existing, LPCWSTR newPath, BOOL failIfExists) {
     if (DWORD error = checkCopyTarget(target, sourceInfo, failIfExists)) {
         return fail(error);
     }
+    // A death while copying leaves nothing: the copy has no name until it is complete.
+    countChange();
     fs::path copy = writeCopyBeside(source.host, sourceInfo, target.host);
     if (copy.empty()) {
         return failWithErrno();
@@ -210,6 +262,7 @@ BOOL moveFile(LPCWSTR existing, LPCWSTR newPath) {
     if (S_ISREG(info.st_mode) && isOpen(source.entry)) {
         return fail(ERROR_SHARING_VIOLATION);
     }
+    countChange();
     return moveEntry(source, target, newPath);
 }
 
@@ -232,6 +285,7 @@ BOOL deleteAndRenameFile(LPCWSTR destination, LPCWSTR source) {
     if (toIdentity == fromIdentity || isOpen(to.host) || isOpen(from.host)) {
         return fail(ERROR_SHARING_VIOLATION);
     }
+    countChange();
     return rename(from.entry.c_str(), to.host.c_str()) == 0 ? TRUE : failWithErrno();
 }
 

@@ -1,4 +1,5 @@
 // CreateFileW: opening and creating files through the device path mapping.
+#include "FaultInjection.h"
 #include "FileAttributes.h"
 #include "HostErrors.h"
 #include "OpenFiles.h"
@@ -45,12 +46,15 @@ bool truncates(DWORD creation) {
 int descriptorFlags(const OpenRequest& request, bool create) {
     bool write = (request.access & GENERIC_WRITE) || truncates(request.creation);
     int flags = (write ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC;
-    return create ? flags | O_CREAT | O_EXCL : flags;
+    // An existing name is opened without waiting: a FIFO put in place of a file is refused,
+    // never waited on.
+    return create ? flags | O_CREAT | O_EXCL : flags | O_NONBLOCK;
 }
 
-// The checks an existing file must pass before anything about it changes.
+// The checks an existing file must pass before anything about it changes. Only regular files
+// open: the device has no FIFOs or devices, and a folder is refused as the platform refuses it.
 DWORD checkExisting(const struct stat& info, const OpenRequest& request) {
-    if (S_ISDIR(info.st_mode)) {
+    if (!S_ISREG(info.st_mode)) {
         return ERROR_ACCESS_DENIED;
     }
     if (request.creation == CREATE_NEW) {
@@ -75,13 +79,20 @@ HANDLE openExisting(const MappedPath& mapped, const OpenRequest& request) {
     if (descriptor < 0) {
         return fail(errorFromErrno(errno));
     }
+    // What was opened must be what was checked: something else may have taken its name since.
+    struct stat opened;
+    if (fstat(descriptor, &opened) != 0 || FileIdentity::of(opened) != FileIdentity::of(info) ||
+        fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+        close(descriptor);
+        return fail(ERROR_ACCESS_DENIED);
+    }
     // Sharing is settled before the file changes: a refused open truncates nothing.
     DWORD error;
     auto file = OpenFile::claim(descriptor, request.access, request.shareMode, error);
     if (!file) {
         return fail(error);
     }
-    if (truncates(request.creation) && ftruncate(descriptor, 0) != 0) {
+    if (truncates(request.creation) && (countChange(), ftruncate(descriptor, 0) != 0)) {
         return fail(errorFromErrno(errno));
     }
     bool reportsExisting = request.creation == CREATE_ALWAYS || request.creation == OPEN_ALWAYS;
@@ -90,6 +101,7 @@ HANDLE openExisting(const MappedPath& mapped, const OpenRequest& request) {
 }
 
 HANDLE createNew(const MappedPath& mapped, const OpenRequest& request) {
+    countChange();
     int descriptor = open(mapped.host.c_str(), descriptorFlags(request, true),
                           modeForAttributes(request.attributes));
     if (descriptor < 0) {

@@ -57,6 +57,7 @@ constexpr ErrorText errorTexts[] = {
     {ERROR_MORE_DATA, u"More data is available."},
     {ERROR_NO_MORE_ITEMS, u"No more data is available."},
     {ERROR_DIRECTORY, u"The directory name is invalid."},
+    {ERROR_NOT_OWNER, u"Attempt to release mutex not owned by caller."},
     {ERROR_MR_MID_NOT_FOUND, u"The system cannot find message text for message number 0x%1 in "
                              u"the message file for %2."},
     {ERROR_INVALID_ADDRESS, u"Attempt to access invalid address."},

@@ -1,4 +1,5 @@
 // Reading, writing and positioning open files, and closing handles.
+#include "FaultInjection.h"
 #include "HostErrors.h"
 #include "OpenFiles.h"
 
@@ -106,6 +107,10 @@ BOOL writeFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesW
     auto transfer = [&](size_t offset, size_t n) {
         return write(file->descriptor(), bytes + offset, n);
     };
+    if (crashesAtThisChange()) {
+        transferAll(transfer, bytesToWrite / 2, done);
+        crash();
+    }
     return transferAll(transfer, bytesToWrite, done) ? TRUE : failWithErrno();
 }
 
@@ -169,6 +174,7 @@ BOOL setEndOfFile(HANDLE handle) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
+    countChange();
     off_t position = lseek(file->descriptor(), 0, SEEK_CUR);
     return position >= 0 && ftruncate(file->descriptor(), position) == 0 ? TRUE : failWithErrno();
 }

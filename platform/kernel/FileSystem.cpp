@@ -1,4 +1,5 @@
 // Attributes, folders and deleting files through the device path mapping.
+#include "FaultInjection.h"
 #include "FileAttributes.h"
 #include "HostErrors.h"
 #include "OpenFiles.h"
@@ -51,6 +52,7 @@ BOOL createDirectory(LPCWSTR path, LPSECURITY_ATTRIBUTES) {
     if (!mapped.parentExists) {
         return fail(ERROR_PATH_NOT_FOUND);
     }
+    countChange();
     return mkdir(mapped.host.c_str(), 0777) == 0 ? TRUE : failWithErrno();
 }
 
@@ -69,6 +71,7 @@ BOOL removeDirectory(LPCWSTR path) {
     if (!S_ISDIR(info.st_mode)) {
         return fail(ERROR_DIRECTORY);
     }
+    countChange();
     return rmdir(mapped.entry.c_str()) == 0 ? TRUE : failWithErrno();
 }
 
@@ -87,6 +90,7 @@ BOOL deleteFile(LPCWSTR path) {
     if (isOpen(mapped.host)) {
         return fail(ERROR_SHARING_VIOLATION);
     }
+    countChange();
     return unlink(mapped.entry.c_str()) == 0 ? TRUE : failWithErrno();
 }
 

@@ -1,5 +1,6 @@
 #include "RegistryStore.h"
 
+#include "FaultInjection.h"
 #include "SqliteStatement.h"
 #include "Unicode.h"
 
@@ -79,7 +80,8 @@ class Transaction {
 public:
     explicit Transaction(sqlite3* database)
         : database_(database), nested_(!sqlite3_get_autocommit(database)),
-          status_(execute(database, nested_ ? "SAVEPOINT change" : "BEGIN IMMEDIATE")) {}
+          status_((countChange(),
+                   execute(database, nested_ ? "SAVEPOINT change" : "BEGIN IMMEDIATE"))) {}
     ~Transaction() {
         if (status_ == SQLITE_OK && !committed_) {
             execute(database_, nested_ ? "ROLLBACK TO change; RELEASE change" : "ROLLBACK");
@@ -155,7 +157,9 @@ std::unique_ptr<RegistryStore> RegistryStore::open(const std::filesystem::path& 
 std::unique_ptr<RegistryStore> RegistryStore::openOnce(const std::filesystem::path& file,
                                                        uint32_t& error) {
     sqlite3* database = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    // Never through a link: writes would land in whatever store it leads to.
+    int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
     int result = sqlite3_open_v2(file.c_str(), &database, flags, nullptr);
     std::unique_ptr<RegistryStore> store(new RegistryStore(database));
     error = result == SQLITE_OK ? store->prepare() : ERROR_REGISTRY_IO_FAILED;
@@ -168,12 +172,13 @@ RegistryStore::~RegistryStore() {
 }
 
 // A file that fails the quick check is damaged: nothing is written to it, so that whatever it
-// still holds stays for someone to rescue.
+// still holds stays for someone to rescue. One that another process holds locked for longer than
+// the busy timeout is in use, not damaged.
 uint32_t RegistryStore::checkIntegrity() {
     SqliteStatement check(database_, "PRAGMA quick_check");
     if (check.step() != SQLITE_ROW) {
         uint32_t error = errorFromSqlite(check.status());
-        return error == ERROR_REGISTRY_IO_FAILED ? error : ERROR_BADDB;
+        return error == ERROR_REGISTRY_IO_FAILED || error == ERROR_BUSY ? error : ERROR_BADDB;
     }
     return check.plainText(0) == "ok" ? ERROR_SUCCESS : ERROR_BADDB;
 }

@@ -40,7 +40,8 @@ struct SubkeyEntry {
 
 class RegistryStore {
 public:
-    // Opens the store, creating it when missing. A damaged file gives ERROR_BADDB and is left
+    // Opens the store, creating it when missing. A store another process keeps locked gives
+    // ERROR_BUSY once the busy timeout is over. A damaged file gives ERROR_BADDB and is left
     // as it is; one that cannot be read or written gives ERROR_REGISTRY_IO_FAILED.
     static std::unique_ptr<RegistryStore> open(const std::filesystem::path& file, uint32_t& error);
     ~RegistryStore();

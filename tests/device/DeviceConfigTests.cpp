@@ -50,7 +50,7 @@ TEST_F(DeviceConfigFile, BadFilesGiveTheirReasonAndNoConfiguration) {
         {"", "parse error"},
         {"{\"width\": 480,", "parse error"},
         {"{} x", "parse error"},
-        {"{\"width\": 1e400}", "number overflow"},
+        {"{\"width\": 1e400}", "a number out of range"},
         {std::string(100000, '['), "parse error"},
         {"[480, 640]", "not an object"},
         {"{\"width\":4294967776,\"height\":640,\"dpi\":192}", outOfRange}, // not 480
@@ -71,10 +71,10 @@ TEST_F(DeviceConfigFile, BadFilesGiveTheirReasonAndNoConfiguration) {
     }
 }
 
-TEST_F(DeviceConfigFile, AMissingFileCannotBeRead) {
+TEST_F(DeviceConfigFile, AMissingFileCannotBeOpened) {
     std::string error;
     EXPECT_FALSE(DeviceConfig::load(folder / "device.json", &error));
-    EXPECT_EQ(error, "cannot read " + (folder / "device.json").string());
+    EXPECT_EQ(error.rfind((folder / "device.json").string() + ": cannot open it", 0), 0u) << error;
 }
 
 TEST_F(DeviceConfigFile, AWholeNumberWrittenWithAFractionIsTaken) {

@@ -38,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     UINT format = formats[data[0] % 4];
     int width = 1 + data[1] % 200;
     std::vector<WCHAR> text((size - 2) / 2);
-    memcpy(text.data(), data + 2, text.size() * 2);
+    if (!text.empty()) { // an empty vector's data may be null, which memcpy may not be given
+        memcpy(text.data(), data + 2, text.size() * 2);
+    }
     RECT rect{0, 0, width, 60};
     int height = DrawTextW(page.hdc, text.data(), int(text.size()), &rect, format);
     SIZE extent{};

@@ -26,6 +26,7 @@ std::optional<FaceTraits> traitsOf(const Bytes& file) {
     return readFaceTraits(
         [&](uint32_t offset, uint32_t count, uint8_t* into) {
             EXPECT_LE(uint64_t(offset) + count, file.size()) << "reads stay inside the file";
+            EXPECT_NE(into, nullptr) << "a read of " << count << " bytes has somewhere to go";
             std::memcpy(into, file.data() + offset, count);
             return true;
         },
@@ -228,6 +229,7 @@ TEST(FaceTraits, FilesThatAreNoFontFilesAreRefused) {
         {"not a font", Bytes(4096, 'x')},
         {"no naming table", sfnt({{"OS/2", os2Table(400, 0)}})},
         {"no family name", sfnt({{"name", nameTable({{3, 1, english, 2, u"Regular"}})}})},
+        {"a naming table of no records", sfnt({{"name", nameTable({})}})},
         {"a family name of an unknown encoding",
          sfnt({{"name", nameTable({{3, 7, english, 1, u"Family"}})}})},
         {"cut short", cutShort},

@@ -261,3 +261,32 @@ TEST_F(RegistryTest, AStoreThatCannotBeOpenedGivesAnInputOutputError) {
     EXPECT_EQ(openKey(HKEY_LOCAL_MACHINE, u"x", &key), ERROR_REGISTRY_IO_FAILED);
     EXPECT_EQ(setDword(HKEY_LOCAL_MACHINE, u"y", 1), ERROR_REGISTRY_IO_FAILED);
 }
+
+// A store that another process keeps locked, for longer than a change waits, is in use: it is
+// neither called damaged nor changed.
+TEST_F(RegistryTest, AStoreAnotherProcessKeepsLockedIsInUseNotDamaged) {
+    ASSERT_NO_FATAL_FAILURE(storeAndClose(u"Held", 7));
+    wince::kernel::closeRegistry();
+    auto file = device.root() / "registry.db";
+    std::string before = bytesOf(file);
+    OtherProcess holder(file.string(), "BEGIN EXCLUSIVE");
+    ASSERT_TRUE(holder.holding()) << "the other process did not lock the store";
+    HKEY key = nullptr;
+    EXPECT_EQ(openKey(HKEY_LOCAL_MACHINE, u"Held", &key), ERROR_BUSY);
+    EXPECT_EQ(holder.finish(), 0);
+    EXPECT_EQ(bytesOf(file), before);
+    EXPECT_EQ(openKey(HKEY_LOCAL_MACHINE, u"Held", &key), ERROR_SUCCESS) << "free again";
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, AStoreReachedThroughALinkIsNotOpened) {
+    ASSERT_NO_FATAL_FAILURE(storeAndClose(u"Mine", 1));
+    wince::kernel::closeRegistry();
+    auto file = device.root() / "registry.db";
+    auto elsewhere = device.root().parent_path() / "other-device-registry.db";
+    fs::rename(file, elsewhere);
+    fs::create_symlink(elsewhere, file);
+    std::string before = bytesOf(elsewhere);
+    EXPECT_NE(setDword(HKEY_LOCAL_MACHINE, u"y", 1), ERROR_SUCCESS);
+    EXPECT_EQ(bytesOf(elsewhere), before) << "a write went through the link";
+}

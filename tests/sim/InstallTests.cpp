@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <future>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -105,10 +111,14 @@ TEST_F(InstallTest, AnotherFolderIsNamedWithToAndFrom) {
 
 TEST_F(InstallTest, BadInstallationsChangeNothing) {
     fs::path empty = folder / "empty", two = makePackage("two", "RecordingSetup"),
-             text = makePackage("text", "RecordingSetup");
+             text = makePackage("text", "RecordingSetup"),
+             badName = makePackage("badName", "RecordingSetup");
     fs::create_directories(empty);
     fs::copy_file(wmsim::test::fixtureSetup("RecordingSetup"), two / "Other.DLL");
     writeFile(text / "Setup.dll", "not a library");
+    writeFile(badName / "Sub" / "caf\xe9.txt", "a Latin-1 name");
+    writeFile(device / "Program Files" / "notes.txt", "a file where a folder would go");
+    fs::create_directory_symlink("Windows", device / "Shortcut to Windows");
     std::string dir = device.string(), good = makePackage("good", "RecordingSetup").string();
     struct Case {
         std::vector<std::string> arguments;
@@ -124,8 +134,15 @@ TEST_F(InstallTest, BadInstallationsChangeNothing) {
          "cancelled the installation"},
         {{"install", dir, makePackage("undo", "UndoInstallSetup").string()},
          "asked to undo the installation"},
-        {{"install", dir, good, "--to", "\\Windows\\PowerOffWarning.exe\\Haltora"},
-         "cannot create the folder \\Windows\\PowerOffWarning.exe"},
+        {{"install", dir, badName.string()}, "the name is not valid UTF-8"},
+        {{"install", dir, good, "--to", "\\Program Files\\notes.txt\\Haltora"},
+         "cannot create the folder \\Program Files\\notes.txt"},
+        {{"install", dir, good, "--to", "\\Windows"}, "is a folder of the system's"},
+        {{"install", dir, good, "--to", "/windows/AppMgr/Haltora/"}, "is a folder of the system's"},
+        {{"install", dir, good, "--to", "\\Program Files"}, "is a folder of the system's"},
+        {{"install", dir, good, "--to", "\\Shortcut to Windows\\Haltora"},
+         "is a folder of the system's"},
+        {{"uninstall", dir, "--from", "\\Windows"}, "is a folder of the system's"},
         {{"install", dir, good, "--to", "\\Program Files\\..\\Haltora"},
          "cannot create the folder"},
         {{"install", dir, good, "--to", "Program Files\\Haltora"}, "not a full device path"},
@@ -207,3 +224,38 @@ TEST_F(InstallTest, ARegistryKeyTheSetupLibraryLeftIsReported) {
 }
 
 } // namespace
+
+// Commands on one device take turns: the second waits for the first's lock, and a library one
+// installation loaded is never rewritten under it by another.
+TEST_F(InstallTest, InstallationsAtOnceTakeTurns) {
+    std::string dir = device.string();
+    std::vector<std::string> packages;
+    for (int i = 0; i < 4; ++i) {
+        packages.push_back(makePackage("p" + std::to_string(i), "RecordingSetup").string());
+    }
+    std::vector<std::future<wmsim::test::WmsimResult>> runs;
+    for (const auto& package : packages) {
+        runs.push_back(std::async(std::launch::async, [&, package] {
+            return runWmsim({"install", dir, package});
+        }));
+    }
+    for (auto& run : runs) {
+        auto result = run.get();
+        EXPECT_EQ(result.status, 0) << result.err;
+    }
+    EXPECT_EQ(readFile(device / "Windows" / "AppMgr" / "Haltora" / "Setup.dll"),
+              readFile(wmsim::test::fixtureSetup("RecordingSetup")));
+    auto result = runWmsim({"uninstall", dir});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_FALSE(fs::exists(installed));
+}
+
+TEST_F(InstallTest, ACommandOnADeviceThatStaysBusyGivesUp) {
+    int lock = open((device / "wmsim.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    auto result = runWmsim({"reg", device.string(), "query", "HKLM"});
+    close(lock);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("wmsim: the device is busy"), std::string::npos) << result.err;
+    EXPECT_EQ(runWmsim({"reg", device.string(), "query", "HKLM"}).status, 0) << "free again";
+}

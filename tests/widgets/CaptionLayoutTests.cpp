@@ -118,4 +118,23 @@ TEST_P(CaptionSettingAt, BreaksAndCutsAsTheRoomNeeds) {
 INSTANTIATE_TEST_SUITE_P(Cases, CaptionSettingAt, testing::ValuesIn(settingCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A language file may hold a caption of any length; setting it measures it a bounded number of
+// times, not once for each place a line may end in all of it.
+TEST(CaptionSetting, ACaptionOfAnyLengthCostsAlike) {
+    WideString words;
+    for (int i = 0; i < 100000; ++i) {
+        words += u"word ";
+    }
+    int measured = 0;
+    LineMeasure counting = [&](const WideString& line, int height) {
+        ++measured;
+        return halfWidthCharacters(line, height);
+    };
+    EXPECT_EQ(captionHeight({words}, room, full, counting), 8);
+    CaptionSetting setting = setCaption(words, room, 8, counting);
+    ASSERT_EQ(setting.lines.size(), 2u);
+    EXPECT_EQ(narrow(setting.lines[1]).substr(narrow(setting.lines[1]).size() - 3), "...");
+    EXPECT_LT(measured, 5000) << "measures grow with the caption's length";
+}
+
 } // namespace
