@@ -6,7 +6,7 @@
 
 #include "platform/device/Device.h"
 #include "platform/device/DeviceConfig.h"
-#include "platform/imaging/PngCodec.h"
+#include "platform/base/PngCodec.h"
 
 #include <charconv>
 #include <cstdio>
@@ -70,13 +70,13 @@ bool readHome(const CommandLine& line, NewDevice& device, std::string* error) {
     if (!home) {
         return encodeHomeScreen(device.config.width, device.config.height, device.homePng, error);
     }
-    wince::imaging::DecodedImage image;
+    wince::png::DecodedImage image;
     std::string reason;
     if (!readWholeFile(*home, device.homePng)) {
         *error = "cannot read " + *home;
         return false;
     }
-    if (!wince::imaging::decodePng(device.homePng.data(), device.homePng.size(), image, &reason)) {
+    if (!wince::png::decodePng(device.homePng.data(), device.homePng.size(), image, &reason)) {
         *error = *home + " is not a usable PNG image: " + reason;
         return false;
     }

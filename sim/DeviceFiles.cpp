@@ -3,7 +3,7 @@
 #include "DeviceSession.h"
 
 #include "platform/kernel/Paths.h"
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 namespace wmsim {
 

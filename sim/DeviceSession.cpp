@@ -4,7 +4,7 @@
 #include "Recovery.h"
 
 #include "platform/device/Device.h"
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 namespace wmsim {
 

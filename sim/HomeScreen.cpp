@@ -1,6 +1,6 @@
 #include "HomeScreen.h"
 
-#include "platform/imaging/PngCodec.h"
+#include "platform/base/PngCodec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,7 +106,7 @@ std::vector<uint8_t> drawHomeScreen(int width, int height) {
 
 bool encodeHomeScreen(int width, int height, std::vector<uint8_t>& png, std::string* error) {
     std::vector<uint8_t> rgb = drawHomeScreen(width, height);
-    return wince::imaging::encodePngRgb(rgb.data(), uint32_t(width), uint32_t(height), png, error);
+    return wince::png::encodePngRgb(rgb.data(), uint32_t(width), uint32_t(height), png, error);
 }
 
 } // namespace wmsim

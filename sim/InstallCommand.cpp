@@ -10,7 +10,7 @@
 #include "Package.h"
 
 #include "platform/kernel/Paths.h"
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <algorithm>
 

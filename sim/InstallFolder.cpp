@@ -1,7 +1,7 @@
 #include "InstallFolder.h"
 
 #include "platform/kernel/Paths.h"
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "DeviceFiles.h"
 
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <sstream>
 

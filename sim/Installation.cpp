@@ -7,7 +7,7 @@
 #include "Journal.h"
 #include "SetupLibrary.h"
 
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 #include "DeviceFiles.h"
 #include "DeviceSession.h"
 
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <windows.h>
 

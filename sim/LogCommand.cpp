@@ -2,7 +2,7 @@
 #include "Commands.h"
 #include "EventWords.h"
 
-#include "platform/device/HostFile.h"
+#include "platform/base/HostFile.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -16,7 +16,7 @@ int printLog(const CommandLine& line) {
     if (std::filesystem::is_directory(file, ignored)) {
         file /= deviceLogName;
     }
-    auto text = wince::device::readHostFile(file);
+    auto text = wince::readHostFile(file);
     if (!text) {
         return fail("cannot read the event log " + file.string());
     }

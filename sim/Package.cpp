@@ -1,6 +1,6 @@
 #include "Package.h"
 
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <algorithm>
 

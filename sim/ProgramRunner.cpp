@@ -5,7 +5,7 @@
 #include "LogFollower.h"
 
 #include "platform/device/Device.h"
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <fcntl.h>
 #include <sys/prctl.h>

@@ -1,6 +1,6 @@
 #include "RegFile.h"
 
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <cctype>
 #include <charconv>

@@ -4,9 +4,9 @@
 #include "RegFileImport.h"
 #include "RegistryText.h"
 
-#include "platform/device/HostFile.h"
+#include "platform/base/HostFile.h"
 
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <cstdio>
 #include <functional>
@@ -232,7 +232,7 @@ int exportTree(const std::vector<std::string>& arguments) {
 
 int importFile(const std::vector<std::string>& arguments) {
     const std::string& file = arguments[2];
-    auto text = wince::device::readHostFile(file);
+    auto text = wince::readHostFile(file);
     if (!text) {
         return fail("cannot read " + file);
     }

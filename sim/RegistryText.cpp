@@ -1,6 +1,6 @@
 #include "RegistryText.h"
 
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <charconv>
 #include <cstdio>

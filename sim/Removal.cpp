@@ -5,7 +5,7 @@
 #include "DeviceSession.h"
 #include "Journal.h"
 
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -8,7 +8,7 @@
 
 #include "platform/device/EventLog.h"
 #include "platform/device/Script.h"
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <unistd.h>
 

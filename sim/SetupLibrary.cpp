@@ -2,7 +2,7 @@
 
 #include "DeviceSession.h"
 
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 namespace wmsim {
 

@@ -8,7 +8,7 @@
 #include "Removal.h"
 #include "SetupLibrary.h"
 
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 namespace wmsim {
 

@@ -4,7 +4,7 @@
 #include "GdiBenchmark.h"
 #include "platform/device/TestDevice.h"
 #include "platform/gdi/ScreenDC.h"
-#include "platform/imaging/PngCodec.h"
+#include "platform/base/PngCodec.h"
 
 #include <benchmark/benchmark.h>
 #include <windows.h>
@@ -31,8 +31,8 @@ HBITMAP skinPiece(const char* name, int width, int height, int left = 0) {
     std::filesystem::path file = std::filesystem::path(HALTORA_SOURCE_DIR) / "skin" / "png" / name;
     std::ifstream in(file, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    wince::imaging::DecodedImage image;
-    if (!wince::imaging::decodePng(bytes.data(), bytes.size(), image, nullptr) ||
+    wince::png::DecodedImage image;
+    if (!wince::png::decodePng(bytes.data(), bytes.size(), image, nullptr) ||
         image.width < uint32_t(left + width) || image.height < uint32_t(height)) {
         throw std::runtime_error("cannot read the skin image " + file.string());
     }

@@ -12,7 +12,7 @@
 // the time on the clock, and the bytes each wrote.
 #include "bench/support/ChildProcess.h"
 #include "platform/device/DeviceConfig.h"
-#include "platform/imaging/PngCodec.h"
+#include "platform/base/PngCodec.h"
 #include "resources/SkinPaths.h"
 #include "sim/HeapTunables.h"
 
@@ -61,8 +61,8 @@ std::vector<uint8_t> generatedPng(GeneratedSize size) {
         }
     }
     std::vector<uint8_t> png;
-    wince::imaging::encodePngFromPremultiplied(pixels.data(), size.width, size.height, size.width,
-                                               png, nullptr);
+    wince::png::encodePngFromPremultiplied(pixels.data(), size.width, size.height, size.width, png,
+                                           nullptr);
     return png;
 }
 

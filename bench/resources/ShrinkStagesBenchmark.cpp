@@ -1,7 +1,7 @@
 // Where the one-time shrink of the committed skin spends its time: each stage of the platform's
 // Imaging work on all 21 files, beside a copy of the same pixels (the memory floor).
 #include "platform/imaging/ImagingPrivate.h"
-#include "platform/imaging/PngCodec.h"
+#include "platform/base/PngCodec.h"
 
 #include <benchmark/benchmark.h>
 #include <windows.h>
@@ -14,6 +14,7 @@
 
 namespace fs = std::filesystem;
 using namespace wince::imaging;
+using namespace wince::png;
 
 namespace {
 

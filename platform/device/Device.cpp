@@ -1,9 +1,9 @@
 #include "Device.h"
 
 #include "HomeScreen.h"
-#include "HostFile.h"
+#include "platform/base/HostFile.h"
 
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include "DeviceConfig.h"
 
-#include "HostFile.h"
+#include "platform/base/HostFile.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "EventLog.h"
 
-#include "HostFile.h"
+#include "platform/base/HostFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include "HomeScreen.h"
 
-#include "HostFile.h"
+#include "platform/base/HostFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,9 +1,9 @@
 #include "Screen.h"
 
-#include "HostFile.h"
+#include "platform/base/HostFile.h"
 
 #include "platform/base/Rgb16.h"
-#include "platform/imaging/PngCodec.h"
+#include "platform/base/PngCodec.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,9 +23,8 @@ void Screen::swapSides() {
 }
 
 bool Screen::loadImage(std::string_view png, std::string* error) {
-    imaging::DecodedImage image;
-    if (!imaging::decodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), image,
-                            error)) {
+    png::DecodedImage image;
+    if (!png::decodePng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), image, error)) {
         return false;
     }
     // Nearest neighbour is enough for a wallpaper that does not match the screen.
@@ -103,7 +102,7 @@ std::vector<uint8_t> Screen::composeRgb() const {
 bool Screen::savePng(const std::filesystem::path& file, std::string* error) const {
     std::vector<uint8_t> png;
     auto rgb = composeRgb();
-    if (!imaging::encodePngRgb(rgb.data(), width_, height_, png, error)) {
+    if (!png::encodePngRgb(rgb.data(), width_, height_, png, error)) {
         return false;
     }
     std::string failure;

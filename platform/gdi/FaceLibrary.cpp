@@ -2,8 +2,8 @@
 
 #include "FontFiles.h"
 #include "platform/device/Device.h"
-#include "platform/device/HostFile.h"
-#include "platform/kernel/Unicode.h"
+#include "platform/base/HostFile.h"
+#include "platform/base/Unicode.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -138,7 +138,7 @@ bool loadFace(CachedFile& file) {
 std::shared_ptr<FaceFile> builtInSystemFace() {
     static std::shared_ptr<FaceFile> face = [] {
         auto read = std::make_unique<std::string>(
-            device::readHostFile(device::dataDirectory() / "DejaVuSans.ttf").value_or(""));
+            readHostFile(device::dataDirectory() / "DejaVuSans.ttf").value_or(""));
         FontBytes bytes{reinterpret_cast<const uint8_t*>(read->data()), read->size(), nullptr,
                         std::move(read)};
         auto traits = readFaceTraits(

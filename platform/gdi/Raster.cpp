@@ -5,7 +5,7 @@
 #include "PixmanImage.h"
 #include "RasterFormats.h"
 #include "RasterPixels.h"
-#include "Rgb16Rows.h"
+#include "platform/base/Rgb16Rows.h"
 #include "platform/base/Rgb16.h"
 
 #include <algorithm>
@@ -90,7 +90,8 @@ void copyRows(const PixelBuffer& target, const RECT& rect, const PixelBuffer& so
 // Between 5-6-5 and 5-5-5; the formats differ.
 void convertSixteenBitRows(const PixelBuffer& target, const RECT& rect, const PixelBuffer& source,
                            POINT origin) {
-    auto convertRow = source.format == PixelFormat::Rgb565 ? rgb565RowTo555 : rgb555RowTo565;
+    auto convertRow =
+        source.format == PixelFormat::Rgb565 ? rows::rgb565RowTo555 : rows::rgb555RowTo565;
     for (int y = rect.top; y < rect.bottom; ++y) {
         auto* to = reinterpret_cast<uint16_t*>(target.row(y)) + rect.left;
         auto* from = reinterpret_cast<const uint16_t*>(source.row(origin.y + y - rect.top));

@@ -1,10 +1,11 @@
 // Alpha blending and coverage. The common 5-6-5 cases go through loops of our own that give
 // exactly what pixman's general path gives; the rest through pixman.
-#include "Blend565.h"
 #include "Geometry.h"
 #include "PixmanImage.h"
 #include "Raster.h"
 #include "RasterPixels.h"
+
+#include "platform/base/Blend565.h"
 
 namespace wince::gdi::raster {
 
@@ -87,8 +88,8 @@ void blendRepeated(const PixelBuffer& target, const RECT& row, uint32_t pixel,
                    const OwnedBuffer& run, Blend blend) {
     if (target.format == PixelFormat::Rgb565 && run.view().format == PixelFormat::Argb32 &&
         blend.perPixelAlpha) {
-        over565Repeated(reinterpret_cast<uint16_t*>(target.row(row.top)) + row.left, pixel,
-                        rectWidth(row), blend.constantAlpha);
+        rows::over565Repeated(reinterpret_cast<uint16_t*>(target.row(row.top)) + row.left, pixel,
+                              rectWidth(row), blend.constantAlpha);
         return;
     }
     fill(run.view(), run.view().bounds(), pixel);
@@ -146,12 +147,12 @@ void alphaBlend(const PixelBuffer& target, const RECT& rect, const PixelBuffer& 
                blend.perPixelAlpha) {
         eachRow<uint16_t, uint32_t>(target, rect, source, origin,
                                     [&](uint16_t* to, const uint32_t* from, int count) {
-                                        over565(to, from, count, blend.constantAlpha);
+                                        rows::over565(to, from, count, blend.constantAlpha);
                                     });
     } else if (target.format == PixelFormat::Rgb565 && source.format == PixelFormat::Rgb565) {
         eachRow<uint16_t, uint16_t>(target, rect, source, origin,
                                     [&](uint16_t* to, const uint16_t* from, int count) {
-                                        fade565(to, from, count, blend.constantAlpha);
+                                        rows::fade565(to, from, count, blend.constantAlpha);
                                     });
     } else {
         compositeOver(target, rect, source, origin, blend);

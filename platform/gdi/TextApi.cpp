@@ -9,7 +9,7 @@
 #include "Shaping.h"
 #include "SizedFace.h"
 #include "TextLayout.h"
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include "platform/kernel/Trace.h"
 

@@ -35,7 +35,7 @@ public:
                       : std::make_shared_for_overwrite<uint8_t[]>(stride_ * height)) {}
 
     // Borrows the decoded image's pixels, which nothing writes, until the first write.
-    explicit BitmapImage(std::shared_ptr<const DecodedImage> image)
+    explicit BitmapImage(std::shared_ptr<const png::DecodedImage> image)
         : width_(image->width), height_(image->height), format_(PixelFormat32bppPARGB),
           stride_(size_t(width_) * 4),
           pixels_(image, reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(image->pixels.data()))),
@@ -210,7 +210,7 @@ HRESULT BitmapImage::UnlockBits(const BitmapData* data) {
 
 } // namespace
 
-IBitmapImage* createBitmapOf(std::shared_ptr<const DecodedImage> image) {
+IBitmapImage* createBitmapOf(std::shared_ptr<const png::DecodedImage> image) {
     return new BitmapImage(std::move(image));
 }
 
@@ -223,8 +223,8 @@ HRESULT createBitmap(UINT width, UINT height, PixelFormatID format, IBitmapImage
     if (width == 0 || height == 0 || !isSupportedFormat(format)) {
         return E_INVALIDARG;
     }
-    if (width > maximumImageSide || height > maximumImageSide ||
-        uint64_t(width) * height > maximumImagePixels) {
+    if (width > png::maximumImageSide || height > png::maximumImageSide ||
+        uint64_t(width) * height > png::maximumImagePixels) {
         return E_OUTOFMEMORY;
     }
     try {

@@ -13,8 +13,8 @@ namespace wince::imaging {
 namespace {
 
 bool sizeIsAllowed(UINT width, UINT height) {
-    return width > 0 && height > 0 && width <= maximumImageSide && height <= maximumImageSide &&
-           uint64_t(width) * height <= maximumImagePixels;
+    return width > 0 && height > 0 && width <= png::maximumImageSide &&
+           height <= png::maximumImageSide && uint64_t(width) * height <= png::maximumImagePixels;
 }
 
 } // namespace

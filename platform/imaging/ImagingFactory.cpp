@@ -17,11 +17,11 @@ namespace wince::imaging {
 namespace {
 
 HRESULT decodeImage(const uint8_t* data, size_t size, IImage** image) {
-    if (!hasPngSignature(data, size)) {
+    if (!png::hasPngSignature(data, size)) {
         return IMGERR_CODECNOTFOUND; // no installed decoder knows this format
     }
-    DecodedImage pixels;
-    if (!decodePng(data, size, pixels, nullptr)) {
+    png::DecodedImage pixels;
+    if (!png::decodePng(data, size, pixels, nullptr)) {
         return E_FAIL;
     }
     *image = createPngImage(std::move(pixels));
@@ -54,7 +54,7 @@ struct SourcePixels {
     UINT width = 0, height = 0;
     PixelFormatID format = PixelFormat32bppARGB;
     const std::vector<uint32_t>* pixels = nullptr;
-    std::shared_ptr<const DecodedImage> decoded;
+    std::shared_ptr<const png::DecodedImage> decoded;
     CollectedFrame collected;
 };
 

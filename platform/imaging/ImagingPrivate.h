@@ -1,7 +1,7 @@
 // What the parts of the Imaging component offer each other.
 #pragma once
 
-#include "PngCodec.h"
+#include "platform/base/PngCodec.h"
 
 #include <imaging.h>
 
@@ -47,9 +47,9 @@ inline SIZE physicalSize(UINT width, UINT height) {
 HRESULT createImagingFactory(REFIID iid, void** object);
 
 // A read-only image of decoded pixels (premultiplied ARGB).
-IImage* createPngImage(DecodedImage pixels);
+IImage* createPngImage(png::DecodedImage pixels);
 // The pixels of an image made by createPngImage, or null for any other image.
-std::shared_ptr<const DecodedImage> decodedPixelsOf(IImage* image);
+std::shared_ptr<const png::DecodedImage> decodedPixelsOf(IImage* image);
 
 // What a new bitmap holds: zeros, or whatever its memory held, for a caller that writes every
 // pixel at once.
@@ -60,7 +60,7 @@ HRESULT createBitmap(UINT width, UINT height, PixelFormatID format, IBitmapImage
                      BitmapContents contents = BitmapContents::Cleared);
 // A premultiplied ARGB bitmap of a decoded image's pixels. It reads them where they are and
 // copies them only when it is first written, so the image never changes.
-IBitmapImage* createBitmapOf(std::shared_ptr<const DecodedImage> image);
+IBitmapImage* createBitmapOf(std::shared_ptr<const png::DecodedImage> image);
 
 // Pixels of any image, collected through its PushIntoSink: premultiplied ARGB with no colour
 // above its alpha when the image offers premultiplied pixels, else straight ARGB.

@@ -3,7 +3,7 @@
 // was stored under that name untouched.
 #include "FrameSink.h"
 
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <string>
 
@@ -48,8 +48,8 @@ public:
         }
         const CollectedFrame& frame = receiver_.frame();
         std::vector<uint8_t> png;
-        if (!encodePngFromArgb(frame.pixels.data(), frame.width, frame.height, frame.width, png,
-                               nullptr)) {
+        if (!png::encodePngFromArgb(frame.pixels.data(), frame.width, frame.height, frame.width,
+                                    png, nullptr)) {
             return E_FAIL;
         }
         return writeImageFile(fileName_.c_str(), png);

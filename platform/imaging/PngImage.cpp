@@ -8,8 +8,8 @@ namespace {
 
 class PngImage final : public com::Object<IImage> {
 public:
-    explicit PngImage(DecodedImage pixels)
-        : image_(std::make_shared<const DecodedImage>(std::move(pixels))) {}
+    explicit PngImage(png::DecodedImage pixels)
+        : image_(std::make_shared<const png::DecodedImage>(std::move(pixels))) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
         return answerQuery(
@@ -44,7 +44,7 @@ public:
 
     HRESULT STDMETHODCALLTYPE GetThumbnail(UINT, UINT, IImage**) override { return E_NOTIMPL; }
 
-    const std::shared_ptr<const DecodedImage>& pixels() const { return image_; }
+    const std::shared_ptr<const png::DecodedImage>& pixels() const { return image_; }
 
 private:
     // Every PNG file, whatever its colour type, is offered as premultiplied ARGB: that is the
@@ -54,16 +54,16 @@ private:
                              image_->hasAlpha);
     }
 
-    std::shared_ptr<const DecodedImage> image_;
+    std::shared_ptr<const png::DecodedImage> image_;
 };
 
 } // namespace
 
-IImage* createPngImage(DecodedImage pixels) {
+IImage* createPngImage(png::DecodedImage pixels) {
     return new PngImage(std::move(pixels));
 }
 
-std::shared_ptr<const DecodedImage> decodedPixelsOf(IImage* image) {
+std::shared_ptr<const png::DecodedImage> decodedPixelsOf(IImage* image) {
     auto* decoded = dynamic_cast<PngImage*>(image);
     return decoded ? decoded->pixels() : nullptr;
 }

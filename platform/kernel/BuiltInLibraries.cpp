@@ -1,6 +1,6 @@
 #include "BuiltInLibraries.h"
 
-#include "Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <windows.h>
 

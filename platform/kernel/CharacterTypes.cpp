@@ -1,6 +1,6 @@
 // GetStringTypeW: the bidirectional type of each character, from the Unicode character database
 // as FriBidi carries it.
-#include "Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <fribidi.h>
 

@@ -1,5 +1,5 @@
 // Code pages: the device's 8-bit code page (Windows-1252) and UTF-8, to and from UTF-16.
-#include "Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <windows.h>
 

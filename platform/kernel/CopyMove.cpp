@@ -4,9 +4,9 @@
 #include "HostErrors.h"
 #include "OpenFiles.h"
 #include "Paths.h"
-#include "Unicode.h"
+#include "Trace.h"
 
-#include "platform/kernel/Trace.h"
+#include "platform/base/Unicode.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 #include "HostErrors.h"
 #include "OpenFiles.h"
 
-#include "platform/kernel/Trace.h"
+#include "Trace.h"
 
 #include <windows.h>
 

@@ -3,9 +3,9 @@
 #include "FileAttributes.h"
 #include "Handles.h"
 #include "Paths.h"
-#include "Unicode.h"
+#include "Trace.h"
 
-#include "platform/kernel/Trace.h"
+#include "platform/base/Unicode.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 #include "BuiltInLibraries.h"
 #include "Paths.h"
 #include "SharedObjectFile.h"
-#include "Unicode.h"
+#include "platform/base/Unicode.h"
 #include "platform/device/Device.h"
 
 #include <windows.h>

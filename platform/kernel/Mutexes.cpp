@@ -6,7 +6,7 @@
 // of the locks of a process that dies; the owner marks the file while it owns the mutex, so the
 // next waiter learns of the death (WAIT_ABANDONED), as the device tells it.
 #include "Handles.h"
-#include "Unicode.h"
+#include "platform/base/Unicode.h"
 #include "platform/device/Device.h"
 
 #include <windows.h>

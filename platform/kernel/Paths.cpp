@@ -1,6 +1,6 @@
 #include "Paths.h"
 
-#include "Unicode.h"
+#include "platform/base/Unicode.h"
 #include "platform/device/Device.h"
 
 #include <winbase.h>

@@ -1,7 +1,7 @@
 // Power management: the simulated device records the request and keeps running, so that a
 // test or a script can see what the program asked for.
 #include "platform/device/Device.h"
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <pm.h>
 #include <winerror.h>

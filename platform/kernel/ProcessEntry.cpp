@@ -1,7 +1,7 @@
 // The process entry of every device program (libwince_main.a): attaches the process to the
 // device that wmsim names in the environment and runs the program's WinMain.
 #include "platform/device/Device.h"
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <windows.h>
 

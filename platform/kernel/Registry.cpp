@@ -4,7 +4,7 @@
 #include "Handles.h"
 #include "RegistryStore.h"
 #include "Trace.h"
-#include "Unicode.h"
+#include "platform/base/Unicode.h"
 #include "platform/device/Device.h"
 
 #include <windows.h>

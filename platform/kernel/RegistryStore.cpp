@@ -2,7 +2,7 @@
 
 #include "FaultInjection.h"
 #include "SqliteStatement.h"
-#include "Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <winerror.h>
 

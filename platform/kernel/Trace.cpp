@@ -1,6 +1,6 @@
 #include "Trace.h"
 
-#include "Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <windows.h>
 

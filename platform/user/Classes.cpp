@@ -1,7 +1,7 @@
 // Window classes: RegisterClassW, UnregisterClassW.
 #include "User.h"
 
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <algorithm>
 

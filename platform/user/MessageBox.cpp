@@ -2,7 +2,7 @@
 // default button).
 #include "User.h"
 
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 using namespace wince::user;
 

@@ -1,7 +1,7 @@
 // Creating and destroying windows, and what a program asks of one.
 #include "User.h"
 
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <algorithm>
 

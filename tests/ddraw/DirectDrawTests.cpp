@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "platform/device/TestDevice.h"
-#include "platform/imaging/PngCodec.h"
+#include "platform/base/PngCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -125,8 +125,8 @@ TEST_F(DirectDrawTest, TheOverlayIsInAScreenshot) {
     std::ifstream in(file, std::ios::binary);
     std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)),
                              std::istreambuf_iterator<char>());
-    wince::imaging::DecodedImage shot;
-    ASSERT_TRUE(wince::imaging::decodePng(png.data(), png.size(), shot, nullptr));
+    wince::png::DecodedImage shot;
+    ASSERT_TRUE(wince::png::decodePng(png.data(), png.size(), shot, nullptr));
     ASSERT_EQ(shot.width, uint32_t(screenWidth));
     EXPECT_EQ(shot.pixels[100 * screenWidth + 237] & 0xFFFFFF, greyShown);
     EXPECT_EQ(shot.pixels[100 * screenWidth + 233] & 0xFFFFFF, homeRight);

@@ -1,5 +1,5 @@
 #include "platform/device/TestDevice.h"
-#include "platform/imaging/PngCodec.h"
+#include "platform/base/PngCodec.h"
 
 #include <gtest/gtest.h>
 #include <winuser.h>
@@ -181,8 +181,8 @@ TEST(Device, ScreenshotsShowOverlaysAboveTheFramebuffer) {
     ASSERT_TRUE(test.saveScreenshot(file));
     std::ifstream in(file, std::ios::binary);
     std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), {});
-    imaging::DecodedImage image;
-    ASSERT_TRUE(imaging::decodePng(png.data(), png.size(), image, nullptr));
+    png::DecodedImage image;
+    ASSERT_TRUE(png::decodePng(png.data(), png.size(), image, nullptr));
     ASSERT_EQ(image.width, 8u);
     EXPECT_EQ(image.pixels[0], 0xFFFF0000u);         // red framebuffer
     EXPECT_EQ(image.pixels[5], 0xFF0000FFu);         // blue framebuffer

@@ -1,6 +1,6 @@
 #include "platform/device/Device.h"
 #include "platform/device/HomeScreen.h"
-#include "platform/imaging/PngCodec.h"
+#include "platform/base/PngCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ protected:
     void writeHome(uint32_t colour) {
         std::vector<uint32_t> pixels(8, colour);
         std::vector<uint8_t> png;
-        ASSERT_TRUE(imaging::encodePngFromPremultiplied(pixels.data(), 4, 2, 4, png, nullptr));
+        ASSERT_TRUE(png::encodePngFromPremultiplied(pixels.data(), 4, 2, 4, png, nullptr));
         std::ofstream(folder / "home.png", std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     }

@@ -1,13 +1,13 @@
 // Reading the host's files: whole files byte for byte, and clear refusals.
-#include "platform/device/HostFile.h"
+#include "platform/base/HostFile.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 namespace fs = std::filesystem;
-using wince::device::HostFileReader;
-using wince::device::readHostFile;
+using wince::HostFileReader;
+using wince::readHostFile;
 
 namespace {
 

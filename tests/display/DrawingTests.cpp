@@ -4,7 +4,7 @@
 #include "TestSkin.h"
 #include "display/DirectDrawWarp.h"
 #include "display/Drawing.h"
-#include "platform/imaging/PngCodec.h"
+#include "platform/base/PngCodec.h"
 #include "resources/ImageFiles.h"
 #include "shell/ToolkitState.h"
 #include "widgets/Element.h"
@@ -61,7 +61,7 @@ protected:
         std::u16string path = std::u16string(resourceFolder) + u"alpha.png";
         std::vector<uint8_t> png;
         const uint32_t pixels[] = {0xFF0000FF, 0x00000000};
-        wince::imaging::encodePngFromPremultiplied(pixels, 2, 1, 2, png, nullptr);
+        wince::png::encodePngFromPremultiplied(pixels, 2, 1, 2, png, nullptr);
         program.device.writeFile(path, std::string(png.begin(), png.end()));
         Surface* image = loadImageSurface(path);
         surfaces_.push_back(image);

@@ -3,7 +3,7 @@
 #include "TestApplication.h"
 #include "TestPage.h"
 #include "TestSkin.h"
-#include "platform/imaging/PngCodec.h"
+#include "platform/base/PngCodec.h"
 #include "shell/ToolkitState.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ Layout layoutOf(const TestPage& page) {
 }
 
 // The pixel of a saved screenshot as 0xRRGGBB.
-uint32_t screenshotPixel(const wince::imaging::DecodedImage& image, int x, int y) {
+uint32_t screenshotPixel(const wince::png::DecodedImage& image, int x, int y) {
     return image.pixels[size_t(y) * image.width + x] & 0xFFFFFF;
 }
 
@@ -67,8 +67,8 @@ TEST(Rotation, ReloadsTheSurfacesAndLaysThePageOutForTheNewSides) {
 
     std::ifstream file(screenshot, std::ios::binary);
     std::vector<uint8_t> png((std::istreambuf_iterator<char>(file)), {});
-    wince::imaging::DecodedImage image;
-    ASSERT_TRUE(wince::imaging::decodePng(png.data(), png.size(), image, nullptr));
+    wince::png::DecodedImage image;
+    ASSERT_TRUE(wince::png::decodePng(png.data(), png.size(), image, nullptr));
     ASSERT_EQ(image.width, 640u);
     ASSERT_EQ(image.height, 480u);
     struct Probe {

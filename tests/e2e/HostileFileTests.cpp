@@ -2,7 +2,7 @@
 // or the page as usual, never a crash, a hang, a fatal box, or a write that leaves the device.
 #include "SimulatedDevice.h"
 
-#include "platform/imaging/PngCodec.h"
+#include "platform/base/PngCodec.h"
 
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -30,7 +30,7 @@ constexpr int noDevice = 1;    // wmsim refused the device
 std::string solidPng(int width, int height) {
     std::vector<uint8_t> rgb(size_t(width) * height * 3, 0x80), png;
     std::string error;
-    wince::imaging::encodePngRgb(rgb.data(), width, height, png, &error);
+    wince::png::encodePngRgb(rgb.data(), width, height, png, &error);
     return std::string(png.begin(), png.end());
 }
 

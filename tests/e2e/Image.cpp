@@ -1,6 +1,6 @@
 #include "Image.h"
 
-#include "platform/imaging/PngCodec.h"
+#include "platform/base/PngCodec.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,9 +24,9 @@ Image Image::load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                std::istreambuf_iterator<char>()};
-    wince::imaging::DecodedImage decoded;
+    wince::png::DecodedImage decoded;
     std::string error;
-    if (!wince::imaging::decodePng(bytes.data(), bytes.size(), decoded, &error)) {
+    if (!wince::png::decodePng(bytes.data(), bytes.size(), decoded, &error)) {
         throw std::runtime_error("cannot read " + file.string() + ": " + error);
     }
     Image image;

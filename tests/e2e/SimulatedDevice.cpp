@@ -1,6 +1,6 @@
 #include "SimulatedDevice.h"
 
-#include "platform/imaging/PngCodec.h"
+#include "platform/base/PngCodec.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -41,8 +41,8 @@ void paintWhite(const fs::path& png) {
     std::vector<uint8_t> rgb(size_t(image.width()) * image.height() * 3, 0xFF);
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!wince::imaging::encodePngRgb(rgb.data(), uint32_t(image.width()), uint32_t(image.height()),
-                                      bytes, &error)) {
+    if (!wince::png::encodePngRgb(rgb.data(), uint32_t(image.width()), uint32_t(image.height()),
+                                  bytes, &error)) {
         throw std::runtime_error("cannot encode a white " + png.string() + ": " + error);
     }
     wmsim::test::writeFile(png, std::string(bytes.begin(), bytes.end()));

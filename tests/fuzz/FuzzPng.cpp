@@ -1,5 +1,5 @@
-#include "platform/imaging/PngCodec.h"
-#include "platform/imaging/PngDirect.h"
+#include "platform/base/PngCodec.h"
+#include "platform/base/PngDirect.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +8,7 @@
 namespace {
 
 using namespace wince::imaging;
+using namespace wince::png;
 
 uint32_t crc32(const uint8_t* bytes, size_t size) {
     uint32_t crc = 0xFFFFFFFFu;

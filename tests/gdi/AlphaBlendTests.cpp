@@ -2,7 +2,7 @@
 // the loops written for 5-6-5 checked against pixman, scaling, clipping and refusals.
 #include "GdiTestSupport.h"
 #include "platform/device/TestDevice.h"
-#include "platform/gdi/VectorRows.h"
+#include "platform/base/VectorRows.h"
 
 #include <gtest/gtest.h>
 #include <pixman.h>

@@ -4,7 +4,7 @@
 // HALTORA_RECORD_CAPTIONS=1 draws the pictures anew.
 #include "TextCanvas.h"
 #include "platform/device/TestDevice.h"
-#include "platform/imaging/PngCodec.h"
+#include "platform/base/PngCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -115,8 +115,8 @@ void writePng(const std::filesystem::path& file, const Canvas& canvas,
               const std::function<uint32_t(int, int)>& at) {
     std::vector<uint8_t> png;
     std::string error;
-    ASSERT_TRUE(wince::imaging::encodePngRgb(rgbOf(canvas, at).data(), canvas.width(),
-                                             canvas.height(), png, &error))
+    ASSERT_TRUE(wince::png::encodePngRgb(rgbOf(canvas, at).data(), canvas.width(), canvas.height(),
+                                         png, &error))
         << error;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary)
@@ -142,8 +142,8 @@ TEST_P(LeftToRightCaptions, LookAsTheyDid) {
     }
     std::ifstream in(picture, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    wince::imaging::DecodedImage kept;
-    ASSERT_TRUE(wince::imaging::decodePng(bytes.data(), bytes.size(), kept, nullptr)) << picture;
+    wince::png::DecodedImage kept;
+    ASSERT_TRUE(wince::png::decodePng(bytes.data(), bytes.size(), kept, nullptr)) << picture;
     ASSERT_EQ(int(kept.width), canvas->width());
     ASSERT_EQ(int(kept.height), canvas->height()) << "the captions wrap into as many lines";
     int differing = 0;

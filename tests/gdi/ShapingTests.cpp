@@ -3,7 +3,7 @@
 #include "TextCanvas.h"
 #include "platform/device/TestDevice.h"
 #include "platform/gdi/Bidi.h"
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <gtest/gtest.h>
 

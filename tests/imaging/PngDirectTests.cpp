@@ -1,6 +1,6 @@
 // The direct decoder of common PNG files gives libpng's pixels for every colour type and row
 // filter, and for every skin file; whatever it does not take is still decoded by libpng.
-#include "platform/imaging/PngDirect.h"
+#include "platform/base/PngDirect.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-using namespace wince::imaging;
+using namespace wince::png;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Small PNG files for the tests, made with the layer's own encoder, and ways to damage them.
 #pragma once
 
-#include "platform/imaging/PngCodec.h"
+#include "platform/base/PngCodec.h"
 
 #include <cstdint>
 #include <string>
@@ -12,7 +12,7 @@ namespace wince::test {
 inline std::string pngOf(const std::vector<uint32_t>& argb, uint32_t width, uint32_t height) {
     std::vector<uint8_t> png;
     std::string error;
-    if (!imaging::encodePngFromArgb(argb.data(), width, height, width, png, &error)) {
+    if (!png::encodePngFromArgb(argb.data(), width, height, width, png, &error)) {
         return {};
     }
     return std::string(png.begin(), png.end());

@@ -178,7 +178,7 @@ TEST_F(PngImages, EachChannelIsMultipliedByItsAlphaAndRounded) {
 TEST_F(PngImages, FilesWithoutAlphaDecodeOpaque) {
     const uint8_t rgb[] = {0xFF, 0x00, 0x00, 0x00, 0x80, 0x00, 0x12, 0x34, 0x56};
     std::vector<uint8_t> png;
-    ASSERT_TRUE(wince::imaging::encodePngRgb(rgb, 3, 1, png, nullptr));
+    ASSERT_TRUE(wince::png::encodePngRgb(rgb, 3, 1, png, nullptr));
     device.writeFile(u"\\Windows\\rgb.png", std::string(png.begin(), png.end()));
     auto image = load(u"\\Windows\\rgb.png");
     ASSERT_TRUE(image);

@@ -3,7 +3,7 @@
 
 #include "platform/device/TestDevice.h"
 #include "platform/kernel/Registry.h"
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,5 +1,5 @@
 #include "platform/device/TestDevice.h"
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 #include "resources/Language.h"
 #include "shell/ToolkitState.h"
 

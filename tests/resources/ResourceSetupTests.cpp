@@ -1,7 +1,7 @@
 #include "SkinFixture.h"
 
 #include "platform/device/TestDevice.h"
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 #include "resources/ResourceSetup.h"
 #include "resources/SkinPaths.h"
 #include "shell/ToolkitState.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/device/TestDevice.h"
-#include "platform/imaging/PngCodec.h"
+#include "platform/base/PngCodec.h"
 #include "resources/SkinPaths.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +38,8 @@ inline std::string pngBytes(Size size, uint32_t left, uint32_t right) {
     }
     std::vector<uint8_t> png;
     std::string error;
-    EXPECT_TRUE(wince::imaging::encodePngFromPremultiplied(pixels.data(), size.width, size.height,
-                                                           size.width, png, &error))
+    EXPECT_TRUE(wince::png::encodePngFromPremultiplied(pixels.data(), size.width, size.height,
+                                                       size.width, png, &error))
         << error;
     return std::string(png.begin(), png.end());
 }
@@ -55,18 +55,18 @@ inline bool nearColour(uint32_t actual, uint32_t expected) {
     return true;
 }
 
-inline wince::imaging::DecodedImage decodeFile(const wince::test::TestDevice& device,
-                                               const std::u16string& path) {
+inline wince::png::DecodedImage decodeFile(const wince::test::TestDevice& device,
+                                           const std::u16string& path) {
     std::string bytes = device.readFile(path);
-    wince::imaging::DecodedImage image;
+    wince::png::DecodedImage image;
     std::string error;
-    wince::imaging::decodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image,
-                              &error);
+    wince::png::decodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image,
+                          &error);
     return image;
 }
 
 inline Size pngSize(const wince::test::TestDevice& device, const std::u16string& path) {
-    wince::imaging::DecodedImage image = decodeFile(device, path);
+    wince::png::DecodedImage image = decodeFile(device, path);
     return {image.width, image.height};
 }
 

@@ -4,7 +4,7 @@
 // (both name \Windows\PowerOffWarning.exe, as the real package does).
 #include "platform/device/TestDevice.h"
 #include "platform/kernel/FaultInjection.h"
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <ce_setup.h>
 #include <windows.h>

@@ -1,7 +1,7 @@
 // Error boxes: counted, at most three shown, the fourth error or any fatal one ends the program
 // with exit code 1; the screen DC is given back before a box goes up.
 #include "TestApplication.h"
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 #include "display/Drawing.h"
 #include "shell/Errors.h"
 #include "shell/ToolkitState.h"

@@ -3,7 +3,7 @@
 
 #include "platform/device/Device.h"
 #include "platform/device/DeviceConfig.h"
-#include "platform/imaging/PngCodec.h"
+#include "platform/base/PngCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +17,12 @@ using wmsim::test::runWmsim;
 using wmsim::test::TemporaryFolder;
 using wmsim::test::writeFile;
 
-wince::imaging::DecodedImage decode(const fs::path& file) {
+wince::png::DecodedImage decode(const fs::path& file) {
     std::string bytes = readFile(file);
-    wince::imaging::DecodedImage image;
+    wince::png::DecodedImage image;
     std::string error;
-    EXPECT_TRUE(wince::imaging::decodePng(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                          bytes.size(), image, &error))
+    EXPECT_TRUE(wince::png::decodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                      image, &error))
         << file << ": " << error;
     return image;
 }

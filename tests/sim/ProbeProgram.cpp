@@ -2,7 +2,7 @@
 // and ends as its command line says ("exit N", "kill", "hold" for never, "heap" after telling
 // how its heap was set up, or nothing for 0).
 #include "platform/device/Device.h"
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // wmsim reg on a real device, checked through the platform's own registry calls.
 #include "tests/sim/WmsimRunner.h"
 
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 // The committed skin images, checked for what the widgets rely on when they cut and draw them.
-#include "platform/imaging/PngCodec.h"
-#include "platform/kernel/Unicode.h"
+#include "platform/base/PngCodec.h"
+#include "platform/base/Unicode.h"
 #include "resources/SkinPaths.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-using wince::imaging::DecodedImage;
+using wince::png::DecodedImage;
 
 namespace {
 
@@ -44,7 +44,7 @@ DecodedImage loadSkinImage(const std::string& name) {
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
     DecodedImage image;
     std::string error;
-    EXPECT_TRUE(wince::imaging::decodePng(bytes.data(), bytes.size(), image, &error))
+    EXPECT_TRUE(wince::png::decodePng(bytes.data(), bytes.size(), image, &error))
         << path << ": " << error;
     return image;
 }

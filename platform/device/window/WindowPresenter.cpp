@@ -1,7 +1,7 @@
 #include "WindowPresenter.h"
 
 #include "platform/device/Device.h"
-#include "platform/kernel/Unicode.h"
+#include "platform/base/Unicode.h"
 
 #include <algorithm>
 #include <climits>

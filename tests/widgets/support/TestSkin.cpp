@@ -1,7 +1,7 @@
 #include "TestSkin.h"
 
 #include "platform/base/Rgb16.h"
-#include "platform/imaging/PngCodec.h"
+#include "platform/base/PngCodec.h"
 
 #include <functional>
 #include <stdexcept>
@@ -26,8 +26,8 @@ void writePng(wince::test::TestDevice& device, const std::u16string& name, int w
     }
     std::vector<uint8_t> png;
     std::string error;
-    if (!wince::imaging::encodePngFromPremultiplied(pixels.data(), uint32_t(width),
-                                                    uint32_t(height), size_t(width), png, &error)) {
+    if (!wince::png::encodePngFromPremultiplied(pixels.data(), uint32_t(width), uint32_t(height),
+                                                size_t(width), png, &error)) {
         throw std::runtime_error(error);
     }
     std::u16string path = std::u16string(resourceFolder) + name;

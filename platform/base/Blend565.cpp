@@ -5,14 +5,14 @@
 // (ROW_LOOP). What a row function calls is inlined into both.
 #include "Blend565.h"
 
-#include "platform/base/Rgb16.h"
+#include "Rgb16.h"
 
 #include "VectorRows.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace wince::gdi::raster {
+namespace wince::rows {
 
 namespace {
 
@@ -167,4 +167,4 @@ ROW_LOOP(over565Repeated, overRowRepeated,
          (uint16_t * target, uint32_t source, int count, uint8_t alpha),
          (target, source, count, alpha))
 
-} // namespace wince::gdi::raster
+} // namespace wince::rows

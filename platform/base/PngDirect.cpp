@@ -1,8 +1,8 @@
 #include "PngDirect.h"
 #include "RgbaRows.h"
 
-#include "platform/base/BigEndian.h"
-#include "platform/base/Premultiplied.h"
+#include "BigEndian.h"
+#include "Premultiplied.h"
 
 #include <libdeflate.h>
 
@@ -13,7 +13,7 @@
 #include <new>
 #include <utility>
 
-namespace wince::imaging {
+namespace wince::png {
 
 namespace {
 
@@ -220,7 +220,7 @@ bool convertRow(const Chunks& chunks, const uint32_t (&colours)[256], const uint
     switch (header.colourType) {
     case rgba:
         std::memcpy(pixels, row, size_t(width) * 4);
-        premultiplyRgbaRow(pixels, width);
+        rows::premultiplyRgbaRow(pixels, width);
         return true;
     case rgb:
         for (uint32_t x = 0; x < width; ++x, row += 3) {
@@ -239,7 +239,7 @@ bool convertRow(const Chunks& chunks, const uint32_t (&colours)[256], const uint
             uint8_t rgbaBytes[4] = {level, level, level, alpha};
             std::memcpy(bytes + 4 * size_t(x), rgbaBytes, 4);
         }
-        premultiplyRgbaRow(pixels, width);
+        rows::premultiplyRgbaRow(pixels, width);
         return true;
     }
     default: { // palette
@@ -325,4 +325,4 @@ bool decodeCommonPng(const uint8_t* data, size_t size, DecodedImage& image) {
     return true;
 }
 
-} // namespace wince::imaging
+} // namespace wince::png

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace wince::device {
+namespace wince {
 
 namespace {
 
@@ -116,4 +116,4 @@ std::optional<std::string> readHostFile(const std::filesystem::path& file, HostF
     return text;
 }
 
-} // namespace wince::device
+} // namespace wince

@@ -1,4 +1,4 @@
-// UTF-8 and UTF-16 conversion shared by every library of the platform layer.
+// UTF-8 and UTF-16 conversion, for every library of the platform layer.
 #pragma once
 
 #include <optional>

@@ -6,7 +6,7 @@
 
 #include "PngCodec.h"
 
-namespace wince::imaging {
+namespace wince::png {
 
 // True when the file is such a one and decodes whole, every chunk checksum right. False for
 // anything else, which is libpng's to decode or refuse; `image` is then undefined.
@@ -23,4 +23,4 @@ void premultipliedPalette(const uint8_t* rgb, size_t entries, const uint8_t* alp
 // is refused before its pixels are allocated.
 bool tooShortForItsRows(uint64_t filteredRowsBytes, size_t fileBytes);
 
-} // namespace wince::imaging
+} // namespace wince::png

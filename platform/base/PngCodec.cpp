@@ -3,14 +3,14 @@
 #include "PngDirect.h"
 #include "RgbaRows.h"
 
-#include "platform/base/Premultiplied.h"
+#include "Premultiplied.h"
 
 #include <png.h>
 
 #include <csetjmp>
 #include <cstring>
 
-namespace wince::imaging {
+namespace wince::png {
 
 namespace {
 
@@ -95,13 +95,13 @@ void readColourImage(png_structp png, png_infop info, DecodedImage& image, Decod
         pointRowsAt(reinterpret_cast<uint8_t*>(pixels), size_t(image.width) * 4, image.height,
                     buffers);
         png_read_image(png, buffers.rows.data());
-        premultiplyRgbaRow(pixels, image.pixels.size());
+        rows::premultiplyRgbaRow(pixels, image.pixels.size());
         return;
     }
     for (png_uint_32 y = 0; y < image.height; ++y) {
         uint32_t* row = pixels + size_t(y) * image.width;
         png_read_row(png, reinterpret_cast<png_bytep>(row), nullptr);
-        premultiplyRgbaRow(row, image.width);
+        rows::premultiplyRgbaRow(row, image.width);
     }
 }
 
@@ -318,4 +318,4 @@ bool encodePngRgb(const uint8_t* rgb, uint32_t width, uint32_t height, std::vect
     return encodeRows(rows, width, height, RowLayout::Rgb, png, message) || fail(error, message);
 }
 
-} // namespace wince::imaging
+} // namespace wince::png

@@ -1,5 +1,5 @@
-// PNG decoding and encoding, shared by the Imaging component and the device
-// (home screen and screenshots).
+// PNG decoding and encoding, shared by the Imaging component and the device (home screen and
+// screenshots).
 #pragma once
 
 #include <cstddef>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace wince::imaging {
+namespace wince::png {
 
 // Images larger than this are refused before any pixel memory is allocated.
 constexpr uint32_t maximumImageSide = 16384;
@@ -44,4 +44,4 @@ bool encodePngFromArgb(const uint32_t* pixels, uint32_t width, uint32_t height,
 bool encodePngRgb(const uint8_t* rgb, uint32_t width, uint32_t height, std::vector<uint8_t>& png,
                   std::string* error);
 
-} // namespace wince::imaging
+} // namespace wince::png

@@ -1,10 +1,10 @@
-// The blends onto 5-6-5 rows that every frame spends its time in; private to the raster module.
+// The blends onto 5-6-5 rows that every frame spends its time in, GDI's raster operations'.
 // They give exactly what pixman's general OVER gives for the same pixels.
 #pragma once
 
 #include <cstdint>
 
-namespace wince::gdi::raster {
+namespace wince::rows {
 
 // 5-6-5 pixels faded over 5-6-5 pixels by a constant alpha.
 void fade565(uint16_t* target, const uint16_t* source, int count, uint8_t alpha);
@@ -15,4 +15,4 @@ void over565(uint16_t* target, const uint32_t* source, int count, uint8_t alpha)
 // One premultiplied pixel over a run of 5-6-5 pixels, as over565 blends it.
 void over565Repeated(uint16_t* target, uint32_t source, int count, uint8_t alpha);
 
-} // namespace wince::gdi::raster
+} // namespace wince::rows

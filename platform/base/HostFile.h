@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace wince::device {
+namespace wince {
 
 // Any file the user names (a pipe included), or one of the device's own files in its folder,
 // which must be a regular file there: a link is never followed out of the folder, and a FIFO or
@@ -54,4 +54,4 @@ std::optional<std::string> readHostFile(const std::filesystem::path& file,
                                         HostFileKind kind = HostFileKind::Any,
                                         std::string* error = nullptr);
 
-} // namespace wince::device
+} // namespace wince

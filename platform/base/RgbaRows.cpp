@@ -2,9 +2,9 @@
 // -O3).
 #include "RgbaRows.h"
 
-#include "platform/gdi/VectorRows.h"
+#include "VectorRows.h"
 
-namespace wince::imaging {
+namespace wince::rows {
 
 using rows::Half;
 using rows::multiply;
@@ -29,4 +29,4 @@ namespace {
 
 ROW_LOOP(premultiplyRgbaRow, premultiplyRgba, (uint32_t * pixels, size_t count), (pixels, count))
 
-} // namespace wince::imaging
+} // namespace wince::rows

@@ -2,7 +2,7 @@
 // builds this file at -O3).
 #include "Rgb16Rows.h"
 
-namespace wince::gdi::raster {
+namespace wince::rows {
 
 namespace {
 
@@ -28,4 +28,4 @@ void rgb555RowTo565(uint16_t* target, const uint16_t* source, int count) {
     }
 }
 
-} // namespace wince::gdi::raster
+} // namespace wince::rows
