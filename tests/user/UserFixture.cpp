@@ -76,6 +76,7 @@ UserTest::UserTest(TestDeviceOptions options) : test(std::move(options)) {
 }
 
 UserTest::~UserTest() {
+    responder = nullptr; // it may reach into the test's own variables, gone by now
     while (HWND hwnd = FindWindowW(nullptr, nullptr)) {
         DestroyWindow(hwnd);
     }
