@@ -7,7 +7,6 @@
 
 namespace {
 
-using namespace wince::imaging;
 using namespace wince::png;
 
 uint32_t crc32(const uint8_t* bytes, size_t size) {
