@@ -33,11 +33,23 @@ std::unique_ptr<DeviceSession> DeviceSession::attach(const std::filesystem::path
         wince::device::Device::detach();
         return nullptr;
     }
-    finishInterruptedChanges();
-    return std::unique_ptr<DeviceSession>(new DeviceSession(std::move(lock)));
+    auto finishedRemovals = finishInterruptedChanges();
+    return std::unique_ptr<DeviceSession>(
+        new DeviceSession(std::move(lock), std::move(finishedRemovals)));
 }
 
-DeviceSession::DeviceSession(std::unique_ptr<DeviceLock> lock) : lock_(std::move(lock)) {}
+DeviceSession::DeviceSession(std::unique_ptr<DeviceLock> lock,
+                             std::vector<std::u16string> finishedRemovals)
+    : lock_(std::move(lock)), finishedRemovals_(std::move(finishedRemovals)) {}
+
+bool DeviceSession::finishedRemovalFrom(const std::u16string& folder) const {
+    for (const auto& removed : finishedRemovals_) {
+        if (wince::equalsIgnoreCase(removed, folder)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 DeviceSession::~DeviceSession() {
     wince::device::Device::detach();

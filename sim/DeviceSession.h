@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace wmsim {
 
@@ -21,12 +22,16 @@ public:
     static std::unique_ptr<DeviceSession> attach(const std::filesystem::path& root,
                                                  std::string* error);
     ~DeviceSession();
+
+    // Whether attaching finished an interrupted removal of the package in this install folder.
+    bool finishedRemovalFrom(const std::u16string& folder) const;
     DeviceSession(const DeviceSession&) = delete;
     DeviceSession& operator=(const DeviceSession&) = delete;
 
 private:
-    explicit DeviceSession(std::unique_ptr<DeviceLock> lock);
+    DeviceSession(std::unique_ptr<DeviceLock> lock, std::vector<std::u16string> finishedRemovals);
     std::unique_ptr<DeviceLock> lock_;
+    std::vector<std::u16string> finishedRemovals_;
 };
 
 // The platform's text for an error code, without its line break, e.g. "The system cannot find

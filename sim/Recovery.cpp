@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <vector>
 
 namespace wmsim {
@@ -34,8 +35,8 @@ bool startsWith(const std::string& line, const char* word) {
 }
 
 // A kept folder's own name stands for the install folder's last name, which is all that the
-// paths of the kept files depend on.
-void finishIn(const std::u16string& kept) {
+// paths of the kept files depend on. Gives the install folder of a removal it finished.
+std::optional<std::u16string> finishIn(const std::u16string& kept) {
     std::u16string journal = journalPathOf(kept);
     auto lines = Journal::read(journal);
     if (!lines) {
@@ -43,7 +44,7 @@ void finishIn(const std::u16string& kept) {
         if (!deviceFileExists(recordPathOf(kept))) {
             RemoveDirectoryW(kept.c_str());
         }
-        return;
+        return std::nullopt;
     }
     if (lines->empty()) {
         // The plan was cut short: nothing had been changed yet.
@@ -52,16 +53,21 @@ void finishIn(const std::u16string& kept) {
     } else if (startsWith(lines->front(), "install")) {
         resumeInstallation(*lines);
     } else if (startsWith(lines->front(), "uninstall")) {
-        resumeRemoval(*lines);
+        return resumeRemoval(*lines);
     }
+    return std::nullopt;
 }
 
 } // namespace
 
-void finishInterruptedChanges() {
+std::vector<std::u16string> finishInterruptedChanges() {
+    std::vector<std::u16string> removed;
     for (const auto& kept : keptFolders()) {
-        finishIn(kept);
+        if (auto folder = finishIn(kept)) {
+            removed.push_back(*folder);
+        }
     }
+    return removed;
 }
 
 } // namespace wmsim

@@ -2,9 +2,13 @@
 // interrupted: it finishes or undoes each change that a journal in \Windows\AppMgr names.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace wmsim {
 
-// Runs while the command holds the device lock, before it does anything else.
-void finishInterruptedChanges();
+// Runs while the command holds the device lock, before it does anything else. Returns the
+// install folders whose interrupted removal it finished.
+std::vector<std::u16string> finishInterruptedChanges();
 
 } // namespace wmsim

@@ -93,7 +93,7 @@ RemovalResult removeInstallation(const InstallRecord& record, std::unique_ptr<Se
     return RemovalResult::Removed;
 }
 
-void resumeRemoval(const std::vector<std::string>& journal) {
+std::optional<std::u16string> resumeRemoval(const std::vector<std::string>& journal) {
     std::u16string folder = wince::fromUtf8(journal[0].substr(std::string(planStart).size()));
     std::string name = wince::toUtf8(folder), error;
     bool found = false;
@@ -102,14 +102,14 @@ void resumeRemoval(const std::vector<std::string>& journal) {
         // Only what is kept remains: the record went after the installed files.
         removeKeptFiles(folder, u"");
         tell("finished the interrupted removal from " + name);
-        return;
+        return folder;
     }
     bool exited = reached(journal, exitedStep), consented = reached(journal, removingStep);
     auto library = exited ? nullptr : keptLibraryOf(*record, &error);
     if (!exited && !consented && !library) {
         Journal::remove(journalPathOf(folder));
         tell(error + "; the interrupted removal from " + name + " cannot go on");
-        return;
+        return std::nullopt;
     }
     if (!exited && !consented) {
         if (library->uninstallInit(nullptr, record->folder.c_str()) !=
@@ -117,7 +117,7 @@ void resumeRemoval(const std::vector<std::string>& journal) {
             Journal::remove(journalPathOf(folder));
             tell("the setup library cancelled the interrupted removal from " + name +
                  "; the rest stays installed");
-            return;
+            return std::nullopt;
         }
         Journal::mark(journalPathOf(folder), removingStep, &error);
     }
@@ -125,6 +125,7 @@ void resumeRemoval(const std::vector<std::string>& journal) {
         tell("cannot remove " + failure);
     }
     tell("finished the interrupted removal from " + name);
+    return folder;
 }
 
 } // namespace wmsim

@@ -6,6 +6,7 @@
 #include "InstallRecord.h"
 #include "SetupLibrary.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ enum class RemovalResult { Removed, Cancelled, Failed };
 RemovalResult removeInstallation(const InstallRecord& record, std::unique_ptr<SetupLibrary> library,
                                  std::vector<std::string>& failures, std::string* error);
 
-// Finishes the removal whose journal holds these lines, and says so.
-void resumeRemoval(const std::vector<std::string>& journal);
+// Finishes the removal whose journal holds these lines, and says so. Gives the install folder
+// when the package is gone from it (nothing when its setup library cancelled the rest).
+std::optional<std::u16string> resumeRemoval(const std::vector<std::string>& journal);
 
 } // namespace wmsim

@@ -62,6 +62,11 @@ int uninstallPackage(const CommandLine& line) {
     auto session = DeviceSession::attach(line.argument(0), &error);
     auto record =
         session && checkPackageFolder(*folder, &error) ? recordOf(*folder, &error) : std::nullopt;
+    if (!record && session && session->finishedRemovalFrom(*folder)) {
+        // The removal asked for again is the one a death interrupted, now done.
+        printf("removed the package from %s\n", wince::toUtf8(*folder).c_str());
+        return 0;
+    }
     if (!record) {
         return fail(error);
     }

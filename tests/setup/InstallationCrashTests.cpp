@@ -133,6 +133,34 @@ TEST_F(InstallationCrashTest, ARemovalKilledAnywhereIsFinished) {
     EXPECT_GT(outcome.finished, 0);
 }
 
+// Asked again, a removal that a death interrupted is finished and reported as done.
+TEST_F(InstallationCrashTest, AnUninstallRunAgainAfterADeathSucceeds) {
+    copyDevice(pristine, installed);
+    ASSERT_EQ(runWmsim({"install", installed.string(), package.string()}).status, 0);
+    copyDevice(installed, changed);
+    ASSERT_EQ(runWmsim({"uninstall", changed.string()}).status, 0);
+    auto removedState = stateOf(changed);
+    for (long change = 1; !HasFailure(); ++change) {
+        copyDevice(installed, work);
+        auto killed =
+            runWmsim({"uninstall", work.string()}, {{"WINCE_CRASH_AT", std::to_string(change)}});
+        if (killed.status == 0) {
+            break;
+        }
+        // Only a death after the journal went (leaving just an empty folder) may find nothing
+        // installed; every other death is finished and reported as a removal.
+        bool journalled = fs::exists(work / "Windows" / "AppMgr" / "Haltora" / "journal.txt");
+        auto again = runWmsim({"uninstall", work.string()});
+        if (again.status == 0) {
+            EXPECT_NE(again.out.find("removed the package"), std::string::npos) << again.out;
+        } else {
+            EXPECT_FALSE(journalled) << "death at " << change << ": " << again.err;
+            EXPECT_NE(again.err.find("no package is installed"), std::string::npos) << again.err;
+        }
+        EXPECT_TRUE(stateOf(work) == removedState) << "death at " << change;
+    }
+}
+
 // A reinstallation replaces files of the first; undone, it puts every one of them back.
 TEST_F(InstallationCrashTest, AReinstallationKilledAnywhereKeepsTheFirstOrTheSecond) {
     copyDevice(pristine, installed);
