@@ -1,5 +1,6 @@
 #include "Bitmap.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace wince::gdi {
@@ -79,6 +80,11 @@ std::unique_ptr<Bitmap> Bitmap::createSection(int width, int height, PixelFormat
     std::unique_ptr<Bitmap> bitmap(
         new Bitmap(width, height, format, true, topDown, Contents::Zeroed, layout));
     return bitmap->memory_ ? std::move(bitmap) : nullptr;
+}
+
+void Bitmap::setSectionDescription(const BITMAPINFOHEADER& header, const DWORD masks[3]) {
+    sectionHeader_ = header;
+    std::copy(masks, masks + 3, sectionMasks_);
 }
 
 long Bitmap::reportedStride() const {

@@ -41,6 +41,10 @@ public:
     void* memory() const { return memory_; }
     // Bytes per row as GetObject reports it: 2-byte units for device-dependent bitmaps.
     long reportedStride() const;
+    // How the program described a DIB section, for GetObject's DIBSECTION.
+    const BITMAPINFOHEADER& sectionHeader() const { return sectionHeader_; }
+    const DWORD* sectionMasks() const { return sectionMasks_; }
+    void setSectionDescription(const BITMAPINFOHEADER& header, const DWORD masks[3]);
 
     // The memory DC this bitmap is selected into, if any.
     HDC selectedInto() const { return selectedInto_; }
@@ -53,6 +57,8 @@ private:
     PixelBuffer pixels_;
     uint8_t* memory_ = nullptr;
     bool section_;
+    BITMAPINFOHEADER sectionHeader_{};
+    DWORD sectionMasks_[3] = {0, 0, 0};
     HDC selectedInto_ = nullptr;
 };
 

@@ -112,6 +112,23 @@ HBITMAP createBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
     return publish(std::move(bitmap));
 }
 
+// What GetObject reports of a section: the header as given, in its basic size, with the image
+// size filled in, the colour count of the table it has, and the masks of BI_BITFIELDS.
+void describeSection(Bitmap& bitmap, const BITMAPINFO& info, const DibDescription& dib) {
+    BITMAPINFOHEADER header = info.bmiHeader;
+    header.biSize = sizeof header;
+    header.biSizeImage = DWORD(dib.stride() * dib.rows);
+    DWORD colors = DWORD(dib.layout.colors.size());
+    if (!header.biClrUsed || header.biClrUsed > colors) {
+        header.biClrUsed = colors;
+    }
+    DWORD masks[3] = {0, 0, 0};
+    if (header.biCompression == BI_BITFIELDS) {
+        std::memcpy(masks, reinterpret_cast<const uint8_t*>(&info) + sizeof header, sizeof masks);
+    }
+    bitmap.setSectionDescription(header, masks);
+}
+
 HBITMAP createDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD offset) {
     if (bits) {
@@ -131,8 +148,11 @@ HBITMAP createDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
     }
     std::unique_ptr<Bitmap> bitmap =
         Bitmap::createSection(dib.width, int(dib.rows), dib.format, dib.topDown, dib.layout);
-    if (bitmap && bits) {
-        *bits = bitmap->memory();
+    if (bitmap) {
+        describeSection(*bitmap, *info, dib);
+        if (bits) {
+            *bits = bitmap->memory();
+        }
     }
     return publish(std::move(bitmap));
 }

@@ -18,6 +18,7 @@ namespace {
 
 constexpr COLORREF colorBits = 0x00FFFFFF;
 
+// A DIB section asked with room for a DIBSECTION gets one; anything else a BITMAP.
 int describeBitmap(const Bitmap& bitmap, int size, void* buffer) {
     if (!buffer) {
         return sizeof(BITMAP);
@@ -26,13 +27,19 @@ int describeBitmap(const Bitmap& bitmap, int size, void* buffer) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    BITMAP description{};
-    description.bmWidth = bitmap.width();
-    description.bmHeight = bitmap.height();
-    description.bmWidthBytes = bitmap.reportedStride();
-    description.bmPlanes = 1;
-    description.bmBitsPixel = WORD(bitsPerPixel(bitmap.format()));
-    description.bmBits = bitmap.isSection() ? bitmap.memory() : nullptr;
+    DIBSECTION description{};
+    description.dsBm.bmWidth = bitmap.width();
+    description.dsBm.bmHeight = bitmap.height();
+    description.dsBm.bmWidthBytes = bitmap.reportedStride();
+    description.dsBm.bmPlanes = 1;
+    description.dsBm.bmBitsPixel = WORD(bitsPerPixel(bitmap.format()));
+    description.dsBm.bmBits = bitmap.isSection() ? bitmap.memory() : nullptr;
+    if (!bitmap.isSection() || size < int(sizeof(DIBSECTION))) {
+        std::memcpy(buffer, &description.dsBm, sizeof description.dsBm);
+        return sizeof description.dsBm;
+    }
+    description.dsBmih = bitmap.sectionHeader();
+    std::copy(bitmap.sectionMasks(), bitmap.sectionMasks() + 3, description.dsBitfields);
     std::memcpy(buffer, &description, sizeof description);
     return sizeof description;
 }

@@ -130,7 +130,35 @@ TEST(DibFormats, EveryDepthIsMadeAndDescribed) {
         EXPECT_EQ(description.bmBitsPixel, format.bits) << format.name;
         EXPECT_EQ(description.bmWidthBytes, (5 * format.bits + 31) / 32 * 4) << format.name;
         EXPECT_EQ(description.bmHeight, 3) << format.name;
+
+        DIBSECTION section{};
+        ASSERT_EQ(GetObjectW(dib.bitmap(), sizeof section, &section), int(sizeof section))
+            << format.name;
+        EXPECT_EQ(std::memcmp(&section.dsBm, &description, sizeof description), 0) << format.name;
+        const BITMAPINFOHEADER& header = section.dsBmih;
+        EXPECT_EQ(header.biSize, sizeof(BITMAPINFOHEADER)) << format.name;
+        EXPECT_EQ(header.biWidth, 5) << format.name;
+        EXPECT_EQ(header.biHeight, -3) << format.name << ": top-down as created";
+        EXPECT_EQ(header.biBitCount, format.bits) << format.name;
+        EXPECT_EQ(header.biCompression, format.compression) << format.name;
+        EXPECT_EQ(header.biSizeImage, DWORD(description.bmWidthBytes * 3)) << format.name;
+        EXPECT_EQ(header.biClrUsed, DWORD(format.colors.size())) << format.name;
+        std::vector<DWORD> masks(section.dsBitfields, section.dsBitfields + 3);
+        EXPECT_EQ(masks, format.masks.empty() ? std::vector<DWORD>(3, 0) : format.masks)
+            << format.name;
+        EXPECT_EQ(section.dshSection, nullptr) << format.name;
     }
+}
+
+// A bitmap that is not a DIB section answers with a BITMAP however large the buffer.
+TEST(DibFormats, OnlySectionsDescribeThemselvesAsSections) {
+    TestDevice device;
+    HBITMAP bitmap = CreateBitmap(4, 2, 1, 16, nullptr);
+    DIBSECTION section{};
+    EXPECT_EQ(GetObjectW(bitmap, sizeof section, &section), int(sizeof(BITMAP)));
+    EXPECT_EQ(section.dsBm.bmWidth, 4);
+    EXPECT_EQ(section.dsBmih.biSize, 0u);
+    DeleteObject(bitmap);
 }
 
 // Where each format keeps a colour in memory: the documented layouts, read byte by byte.
