@@ -3,6 +3,7 @@
 #include <aygshell.h>
 
 #include "platform/device/Device.h"
+#include "platform/kernel/Trace.h"
 
 namespace {
 
@@ -17,11 +18,7 @@ RECT panelRect(const wince::device::Device& device, int width, int height) {
     return RECT{0, height - panelHeight, width, height};
 }
 
-} // namespace
-
-extern "C" {
-
-BOOL WINAPI SipShowIM(DWORD flags) {
+BOOL showInputPanel(DWORD flags) {
     if (flags != SIPF_ON && flags != SIPF_OFF) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -30,7 +27,7 @@ BOOL WINAPI SipShowIM(DWORD flags) {
     return TRUE;
 }
 
-BOOL WINAPI SipGetInfo(SIPINFO* info) {
+BOOL describeInputPanel(SIPINFO* info) {
     // The size tells the shell which layout the caller has; only this one is known. No input
     // method keeps data of its own, so asking for some fails.
     if (!info || info->cbSize != sizeof(SIPINFO) || info->dwImDataSize != 0) {
@@ -49,6 +46,20 @@ BOOL WINAPI SipGetInfo(SIPINFO* info) {
     info->rcVisibleDesktop = RECT{0, 0, width, panelShown ? info->rcSipRect.top : height};
     info->pvImData = 0;
     return TRUE;
+}
+
+} // namespace
+
+extern "C" {
+
+BOOL WINAPI SipShowIM(DWORD flags) {
+    return wince::trace::traced(wince::trace::Channel::shell, __func__, showInputPanel(flags),
+                                flags);
+}
+
+BOOL WINAPI SipGetInfo(SIPINFO* info) {
+    return wince::trace::traced(wince::trace::Channel::shell, __func__, describeInputPanel(info),
+                                info);
 }
 
 } // extern "C"

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "platform/device/Device.h"
+#include "platform/kernel/Trace.h"
 
 namespace {
 
@@ -14,13 +15,9 @@ bool contradicts(DWORD state, DWORD show, DWORD hide) {
     return (state & show) && (state & hide);
 }
 
-} // namespace
-
-extern "C" {
-
 // The simulated device draws no task bar, input panel button or start icon, so there is
 // nothing to hide or show; the call checks its window and flags as the shell does.
-BOOL WINAPI SHFullScreen(HWND hwnd, DWORD state) {
+BOOL fullScreen(HWND hwnd, DWORD state) {
     if (!IsWindow(hwnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -34,14 +31,9 @@ BOOL WINAPI SHFullScreen(HWND hwnd, DWORD state) {
     return TRUE;
 }
 
-// The shell's own controls need no registration here.
-BOOL WINAPI SHInitExtraControls(void) {
-    return TRUE;
-}
-
 // aygshell's export 2011: the shell asks the device to turn off. The device notes the request;
 // the program decides what happens next.
-BOOL WINAPI wince_ShellPowerOffRequest(DWORD action, DWORD reserved) {
+BOOL requestPowerOff(DWORD action, DWORD reserved) {
     auto* device = wince::device::Device::current();
     if (!device) {
         SetLastError(ERROR_GEN_FAILURE);
@@ -49,6 +41,26 @@ BOOL WINAPI wince_ShellPowerOffRequest(DWORD action, DWORD reserved) {
     }
     device->log("shell-power-off", {{"args", std::vector<int64_t>{action, reserved}}});
     return TRUE;
+}
+
+} // namespace
+
+using wince::trace::Channel;
+using wince::trace::traced;
+
+extern "C" {
+
+BOOL WINAPI SHFullScreen(HWND hwnd, DWORD state) {
+    return traced(Channel::shell, __func__, fullScreen(hwnd, state), hwnd, state);
+}
+
+// The shell's own controls need no registration here.
+BOOL WINAPI SHInitExtraControls(void) {
+    return traced(Channel::shell, __func__, BOOL(TRUE));
+}
+
+BOOL WINAPI wince_ShellPowerOffRequest(DWORD action, DWORD reserved) {
+    return traced(Channel::shell, __func__, requestPowerOff(action, reserved), action, reserved);
 }
 
 } // extern "C"

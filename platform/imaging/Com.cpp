@@ -1,6 +1,8 @@
 // COM basics of ole32: initialisation per thread, in-process object creation, task memory.
 #include "ImagingPrivate.h"
 
+#include "platform/kernel/Trace.h"
+
 #include <objbase.h>
 
 #include <cstdlib>
@@ -16,11 +18,7 @@ thread_local ThreadApartment apartment;
 
 constexpr DWORD concurrencyModels = COINIT_MULTITHREADED | COINIT_APARTMENTTHREADED;
 
-} // namespace
-
-extern "C" {
-
-HRESULT WINAPI CoInitializeEx(LPVOID reserved, DWORD flags) {
+HRESULT initialize(LPVOID reserved, DWORD flags) {
     if (reserved || (flags & ~concurrencyModels)) {
         return E_INVALIDARG;
     }
@@ -36,14 +34,13 @@ HRESULT WINAPI CoInitializeEx(LPVOID reserved, DWORD flags) {
     return S_OK;
 }
 
-void WINAPI CoUninitialize(void) {
+void uninitialize() {
     if (apartment.initializations > 0) {
         --apartment.initializations;
     }
 }
 
-HRESULT WINAPI CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid,
-                                LPVOID* object) {
+HRESULT createInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid, LPVOID* object) {
     if (!object) {
         return E_POINTER;
     }
@@ -61,11 +58,11 @@ HRESULT WINAPI CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, 
     return wince::imaging::createImagingFactory(iid, object);
 }
 
-LPVOID WINAPI CoTaskMemAlloc(SIZE_T bytes) {
+LPVOID taskMemAlloc(SIZE_T bytes) {
     return malloc(bytes ? bytes : 1);
 }
 
-LPVOID WINAPI CoTaskMemRealloc(LPVOID memory, SIZE_T bytes) {
+LPVOID taskMemRealloc(LPVOID memory, SIZE_T bytes) {
     if (bytes == 0) {
         free(memory);
         return nullptr;
@@ -73,7 +70,42 @@ LPVOID WINAPI CoTaskMemRealloc(LPVOID memory, SIZE_T bytes) {
     return realloc(memory, bytes);
 }
 
+} // namespace
+
+using wince::trace::Channel;
+using wince::trace::traced;
+using wince::trace::tracedVoid;
+
+extern "C" {
+
+HRESULT WINAPI CoInitializeEx(LPVOID reserved, DWORD flags) {
+    return traced(Channel::ole, __func__, initialize(reserved, flags), reserved, flags);
+}
+
+void WINAPI CoUninitialize(void) {
+    uninitialize();
+    tracedVoid(Channel::ole, __func__);
+}
+
+HRESULT WINAPI CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid,
+                                LPVOID* object) {
+    return traced(Channel::ole, __func__, createInstance(clsid, outer, context, iid, object), clsid,
+                  outer, context, iid, object);
+}
+
+LPVOID WINAPI CoTaskMemAlloc(SIZE_T bytes) {
+    return traced(Channel::ole, __func__, taskMemAlloc(bytes), bytes);
+}
+
+// The old block may be gone after the call, so its address is taken as a number before it.
+LPVOID WINAPI CoTaskMemRealloc(LPVOID memory, SIZE_T bytes) {
+    auto oldAddress = reinterpret_cast<uintptr_t>(memory);
+    return traced(Channel::ole, __func__, taskMemRealloc(memory, bytes), oldAddress, bytes);
+}
+
+// Traced before the memory goes, as a freed pointer may not be used.
 void WINAPI CoTaskMemFree(LPVOID memory) {
+    tracedVoid(Channel::ole, __func__, memory);
     free(memory);
 }
 

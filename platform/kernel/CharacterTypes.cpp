@@ -1,5 +1,6 @@
 // GetStringTypeW: the bidirectional type of each character, from the Unicode character database
 // as FriBidi carries it.
+#include "Trace.h"
 #include "platform/base/Unicode.h"
 
 #include <fribidi.h>
@@ -38,14 +39,10 @@ WORD bidirectionalType(char32_t character) {
     }
 }
 
-} // namespace
-
-extern "C" {
-
 // A surrogate pair gives both of its units the type of the character it makes; a lone
 // surrogate is not applicable. A length of -1 counts the terminating NUL in; 0 or another
 // negative length is refused, as the code page calls refuse them.
-BOOL WINAPI GetStringTypeW(DWORD infoType, LPCWSTR source, int sourceLength, LPWORD charTypes) {
+BOOL getStringType(DWORD infoType, LPCWSTR source, int sourceLength, LPWORD charTypes) {
     if (!source || !charTypes || sourceLength == 0 || sourceLength < -1) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -69,4 +66,12 @@ BOOL WINAPI GetStringTypeW(DWORD infoType, LPCWSTR source, int sourceLength, LPW
     return TRUE;
 }
 
-} // extern "C"
+} // namespace
+
+// The text has a length, so need not end: it is shown as an address.
+extern "C" BOOL WINAPI GetStringTypeW(DWORD infoType, LPCWSTR source, int sourceLength,
+                                      LPWORD charTypes) {
+    return wince::trace::traced(wince::trace::Channel::nls, __func__,
+                                getStringType(infoType, source, sourceLength, charTypes), infoType,
+                                static_cast<const void*>(source), sourceLength, charTypes);
+}

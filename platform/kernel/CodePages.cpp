@@ -1,4 +1,5 @@
 // Code pages: the device's 8-bit code page (Windows-1252) and UTF-8, to and from UTF-16.
+#include "Trace.h"
 #include "platform/base/Unicode.h"
 
 #include <windows.h>
@@ -117,12 +118,8 @@ bool invalidArguments(const void* source, int sourceLength, const void* target, 
            (!target && targetLength > 0);
 }
 
-} // namespace
-
-extern "C" {
-
-int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceLength,
-                               LPWSTR target, int targetLength) {
+int multiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceLength, LPWSTR target,
+                        int targetLength) {
     auto encoding = encodingOf(codePage);
     if (!encoding || invalidArguments(source, sourceLength, target, targetLength)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -141,9 +138,8 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int so
     return deliver(converted, target, targetLength);
 }
 
-int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLength,
-                               LPSTR target, int targetLength, LPCSTR defaultChar,
-                               LPBOOL usedDefaultChar) {
+int wideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLength, LPSTR target,
+                        int targetLength, LPCSTR defaultChar, LPBOOL usedDefaultChar) {
     auto encoding = encodingOf(codePage);
     if (!encoding || invalidArguments(source, sourceLength, target, targetLength)) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -174,6 +170,31 @@ int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int s
         *usedDefaultChar = usedReplacement;
     }
     return deliver(converted, target, targetLength);
+}
+
+} // namespace
+
+using wince::trace::Channel;
+using wince::trace::traced;
+
+// The texts have a length, so need not end: they are shown as addresses.
+extern "C" {
+
+int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceLength,
+                               LPWSTR target, int targetLength) {
+    return traced(Channel::nls, __func__,
+                  multiByteToWideChar(codePage, flags, source, sourceLength, target, targetLength),
+                  codePage, flags, source, sourceLength, target, targetLength);
+}
+
+int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLength,
+                               LPSTR target, int targetLength, LPCSTR defaultChar,
+                               LPBOOL usedDefaultChar) {
+    return traced(Channel::nls, __func__,
+                  wideCharToMultiByte(codePage, flags, source, sourceLength, target, targetLength,
+                                      defaultChar, usedDefaultChar),
+                  codePage, flags, static_cast<const void*>(source), sourceLength, target,
+                  targetLength, defaultChar, usedDefaultChar);
 }
 
 } // extern "C"

@@ -1,5 +1,6 @@
 // FormatMessageW for the system's own messages.
 #include "ErrorTexts.h"
+#include "Trace.h"
 
 #include <windows.h>
 
@@ -44,12 +45,9 @@ DWORD deliverInto(const std::u16string& text, LPWSTR buffer, DWORD size) {
     return static_cast<DWORD>(text.size());
 }
 
-} // namespace
-
 // Only the system's messages exist here: there are no message tables in modules, and inserts
 // (%1) are left in the text as if FORMAT_MESSAGE_IGNORE_INSERTS were always given.
-extern "C" DWORD WINAPI FormatMessageW(DWORD flags, LPCVOID, DWORD messageId, DWORD, LPWSTR buffer,
-                                       DWORD size, va_list*) {
+DWORD formatMessage(DWORD flags, DWORD messageId, LPWSTR buffer, DWORD size) {
     if (!fromSystem(flags) || !buffer) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
@@ -61,4 +59,14 @@ extern "C" DWORD WINAPI FormatMessageW(DWORD flags, LPCVOID, DWORD messageId, DW
     std::u16string text = messageFor(messageId, flags);
     return (flags & FORMAT_MESSAGE_ALLOCATE_BUFFER) ? deliverAllocated(text, buffer, size)
                                                     : deliverInto(text, buffer, size);
+}
+
+} // namespace
+
+extern "C" DWORD WINAPI FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId,
+                                       DWORD languageId, LPWSTR buffer, DWORD size,
+                                       va_list* arguments) {
+    return wince::trace::traced(wince::trace::Channel::nls, __func__,
+                                formatMessage(flags, messageId, buffer, size), flags, source,
+                                messageId, languageId, buffer, size, arguments);
 }

@@ -3,6 +3,7 @@
 #include "BuiltInLibraries.h"
 #include "Paths.h"
 #include "SharedObjectFile.h"
+#include "Trace.h"
 #include "platform/base/Unicode.h"
 #include "platform/device/Device.h"
 
@@ -17,6 +18,8 @@
 namespace fs = std::filesystem;
 using wince::device::Device;
 using namespace wince::kernel;
+using wince::trace::Channel;
+using wince::trace::traced;
 
 namespace {
 
@@ -174,11 +177,7 @@ void* programLibrary() {
     return self;
 }
 
-} // namespace
-
-extern "C" {
-
-HMODULE WINAPI LoadLibraryW(LPCWSTR name) {
+HMODULE loadLibrary(LPCWSTR name) {
     if (!name || !*name) {
         return fail(ERROR_INVALID_PARAMETER);
     }
@@ -197,7 +196,7 @@ HMODULE WINAPI LoadLibraryW(LPCWSTR name) {
     return host.empty() ? fail(error) : load(table, host);
 }
 
-BOOL WINAPI FreeLibrary(HMODULE module) {
+BOOL freeLibrary(HMODULE module) {
     if (module == programHandle() || isBuiltInLibrary(module)) {
         return TRUE;
     }
@@ -216,7 +215,7 @@ BOOL WINAPI FreeLibrary(HMODULE module) {
 }
 
 // Loaded shared objects answer by name only: they carry no ordinals.
-FARPROC WINAPI GetProcAddressW(HMODULE module, LPCWSTR name) {
+FARPROC getProcAddress(HMODULE module, LPCWSTR name) {
     if (isBuiltInLibrary(module)) {
         return builtInProc(*reinterpret_cast<const BuiltInLibrary*>(module), name);
     }
@@ -239,7 +238,7 @@ FARPROC WINAPI GetProcAddressW(HMODULE module, LPCWSTR name) {
     return reinterpret_cast<FARPROC>(address);
 }
 
-HMODULE WINAPI GetModuleHandleW(LPCWSTR name) {
+HMODULE getModuleHandle(LPCWSTR name) {
     if (!name) {
         return programHandle();
     }
@@ -254,13 +253,38 @@ HMODULE WINAPI GetModuleHandleW(LPCWSTR name) {
     return fail(ERROR_MOD_NOT_FOUND);
 }
 
-DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
+DWORD getModuleFileName(HMODULE module, LPWSTR fileName, DWORD size) {
     std::u16string name;
     if (!moduleFileName(module, name)) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return 0;
     }
     return copyTruncated(name, fileName, size);
+}
+
+} // namespace
+
+extern "C" {
+
+HMODULE WINAPI LoadLibraryW(LPCWSTR name) {
+    return traced(Channel::module, __func__, loadLibrary(name), name);
+}
+
+BOOL WINAPI FreeLibrary(HMODULE module) {
+    return traced(Channel::module, __func__, freeLibrary(module), module);
+}
+
+FARPROC WINAPI GetProcAddressW(HMODULE module, LPCWSTR name) {
+    return traced(Channel::module, __func__, getProcAddress(module, name), module, name);
+}
+
+HMODULE WINAPI GetModuleHandleW(LPCWSTR name) {
+    return traced(Channel::module, __func__, getModuleHandle(name), name);
+}
+
+DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
+    return traced(Channel::module, __func__, getModuleFileName(module, fileName, size), module,
+                  fileName, size);
 }
 
 } // extern "C"

@@ -6,6 +6,7 @@
 // of the locks of a process that dies; the owner marks the file while it owns the mutex, so the
 // next waiter learns of the death (WAIT_ABANDONED), as the device tells it.
 #include "Handles.h"
+#include "Trace.h"
 #include "platform/base/Unicode.h"
 #include "platform/device/Device.h"
 
@@ -22,6 +23,8 @@
 #include <thread>
 
 using namespace wince::kernel;
+using wince::trace::Channel;
+using wince::trace::traced;
 
 namespace {
 
@@ -174,11 +177,7 @@ std::shared_ptr<Mutex> namedMutex(std::u16string_view name, bool& existed) {
     return mutex;
 }
 
-} // namespace
-
-extern "C" {
-
-HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCWSTR name) {
+HANDLE createMutex(BOOL initialOwner, LPCWSTR name) {
     bool existed = false;
     std::shared_ptr<Mutex> mutex = name && *name ? namedMutex(wince::wideView(name), existed)
                                                  : std::make_shared<Mutex>(nullptr);
@@ -195,7 +194,7 @@ HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCWSTR nam
     return handle;
 }
 
-BOOL WINAPI ReleaseMutex(HANDLE handle) {
+BOOL releaseMutex(HANDLE handle) {
     auto mutex = objectOf<Mutex>(handle);
     if (!mutex) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -208,13 +207,31 @@ BOOL WINAPI ReleaseMutex(HANDLE handle) {
     return TRUE;
 }
 
-DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+DWORD waitForSingleObject(HANDLE handle, DWORD milliseconds) {
     auto mutex = objectOf<Mutex>(handle);
     if (!mutex) {
         SetLastError(ERROR_INVALID_HANDLE);
         return WAIT_FAILED;
     }
     return mutex->wait(milliseconds);
+}
+
+} // namespace
+
+extern "C" {
+
+HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES security, BOOL initialOwner, LPCWSTR name) {
+    return traced(Channel::sync, __func__, createMutex(initialOwner, name), security, initialOwner,
+                  name);
+}
+
+BOOL WINAPI ReleaseMutex(HANDLE handle) {
+    return traced(Channel::sync, __func__, releaseMutex(handle), handle);
+}
+
+DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+    return traced(Channel::sync, __func__, waitForSingleObject(handle, milliseconds), handle,
+                  milliseconds);
 }
 
 } // extern "C"

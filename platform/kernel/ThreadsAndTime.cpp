@@ -1,4 +1,5 @@
 // Time, threads and critical sections.
+#include "Trace.h"
 #include "platform/device/Device.h"
 
 #include <windows.h>
@@ -10,6 +11,8 @@
 #include <mutex>
 
 using wince::device::Device;
+using wince::trace::Channel;
+using wince::trace::tracedVoid;
 
 namespace {
 
@@ -32,8 +35,48 @@ DWORD processId() {
     return static_cast<DWORD>(id);
 }
 
+// Device time passes while the program sleeps; in a virtual run it simply moves on.
+void sleepFor(DWORD milliseconds) {
+    Device* device = Device::current();
+    if (device && device->clock().mode() == wince::device::Clock::Mode::Virtual) {
+        device->clock().advanceBy(milliseconds);
+    } else {
+        usleep(useconds_t(milliseconds) * 1000);
+    }
+}
+
+void initializeCriticalSection(LPCRITICAL_SECTION section) {
+    if (section) {
+        section->implementation = new std::recursive_mutex;
+        section->ownerThread = 0;
+        section->recursionCount = 0;
+    }
+}
+
+void deleteCriticalSection(LPCRITICAL_SECTION section) {
+    if (section) {
+        delete static_cast<std::recursive_mutex*>(section->implementation);
+        section->implementation = nullptr;
+    }
+}
+
+void enterCriticalSection(LPCRITICAL_SECTION section) {
+    static_cast<std::recursive_mutex*>(section->implementation)->lock();
+    section->ownerThread = GetCurrentThreadId();
+    ++section->recursionCount;
+}
+
+void leaveCriticalSection(LPCRITICAL_SECTION section) {
+    if (--section->recursionCount == 0) {
+        section->ownerThread = 0;
+    }
+    static_cast<std::recursive_mutex*>(section->implementation)->unlock();
+}
+
 } // namespace
 
+// The clock and the identifiers are asked for all the time and tell nothing of what a program
+// does, so they are left out of the trace.
 extern "C" {
 
 DWORD WINAPI GetTickCount(void) {
@@ -51,42 +94,29 @@ DWORD WINAPI GetCurrentProcessId(void) {
     return processId();
 }
 
-// Device time passes while the program sleeps; in a virtual run it simply moves on.
 void WINAPI Sleep(DWORD milliseconds) {
-    Device* device = Device::current();
-    if (device && device->clock().mode() == wince::device::Clock::Mode::Virtual) {
-        device->clock().advanceBy(milliseconds);
-    } else {
-        usleep(useconds_t(milliseconds) * 1000);
-    }
+    sleepFor(milliseconds);
+    tracedVoid(Channel::sync, __func__, milliseconds);
 }
 
 void WINAPI InitializeCriticalSection(LPCRITICAL_SECTION section) {
-    if (section) {
-        section->implementation = new std::recursive_mutex;
-        section->ownerThread = 0;
-        section->recursionCount = 0;
-    }
+    initializeCriticalSection(section);
+    tracedVoid(Channel::sync, __func__, section);
 }
 
 void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION section) {
-    if (section) {
-        delete static_cast<std::recursive_mutex*>(section->implementation);
-        section->implementation = nullptr;
-    }
+    deleteCriticalSection(section);
+    tracedVoid(Channel::sync, __func__, section);
 }
 
 void WINAPI EnterCriticalSection(LPCRITICAL_SECTION section) {
-    static_cast<std::recursive_mutex*>(section->implementation)->lock();
-    section->ownerThread = GetCurrentThreadId();
-    ++section->recursionCount;
+    enterCriticalSection(section);
+    tracedVoid(Channel::sync, __func__, section);
 }
 
 void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION section) {
-    if (--section->recursionCount == 0) {
-        section->ownerThread = 0;
-    }
-    static_cast<std::recursive_mutex*>(section->implementation)->unlock();
+    leaveCriticalSection(section);
+    tracedVoid(Channel::sync, __func__, section);
 }
 
 } // extern "C"

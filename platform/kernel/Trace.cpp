@@ -2,6 +2,7 @@
 
 #include "platform/base/Unicode.h"
 
+#include <objbase.h>
 #include <windows.h>
 
 #include <unistd.h>
@@ -30,6 +31,14 @@ constexpr Name channelNames[] = {
     {"file", unsigned(Channel::file)},
     {"gdi", unsigned(Channel::gdi)},
     {"msg", unsigned(Channel::msg)},
+    {"win", unsigned(Channel::win)},
+    {"shell", unsigned(Channel::shell)},
+    {"module", unsigned(Channel::module)},
+    {"sync", unsigned(Channel::sync)},
+    {"nls", unsigned(Channel::nls)},
+    {"heap", unsigned(Channel::heap)},
+    {"power", unsigned(Channel::power)},
+    {"ole", unsigned(Channel::ole)},
     {"all", allChannels},
 };
 
@@ -86,12 +95,12 @@ void describe(std::string& out, const char16_t* text) {
     out += view.size() > longestString ? "\"..." : "\"";
 }
 
-void describe(std::string& out, const void* pointer) {
-    if (!pointer) {
+void describeAddress(std::string& out, uintptr_t address) {
+    if (!address) {
         out += "NULL";
         return;
     }
-    appendFormatted(out, "%p", pointer);
+    appendFormatted(out, "0x%" PRIxPTR, address);
 }
 
 void describe(std::string& out, const RECT* rect) {
@@ -118,6 +127,21 @@ void describe(std::string& out, const BLENDFUNCTION& blend) {
     std::snprintf(text, sizeof text, "{op %u, flags %u, alpha %u, format %u}",
                   unsigned(blend.BlendOp), unsigned(blend.BlendFlags),
                   unsigned(blend.SourceConstantAlpha), unsigned(blend.AlphaFormat));
+    out += text;
+}
+
+void describe(std::string& out, const POINT& point) {
+    char text[32];
+    std::snprintf(text, sizeof text, "{%d,%d}", int(point.x), int(point.y));
+    out += text;
+}
+
+void describe(std::string& out, const GUID& guid) {
+    char text[40];
+    std::snprintf(text, sizeof text, "{%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x}",
+                  unsigned(guid.Data1), unsigned(guid.Data2), unsigned(guid.Data3), guid.Data4[0],
+                  guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5],
+                  guid.Data4[6], guid.Data4[7]);
     out += text;
 }
 

@@ -1,6 +1,8 @@
 // The active window, the foreground and the keyboard focus.
 #include "User.h"
 
+#include "platform/kernel/Trace.h"
+
 namespace wince::user {
 
 namespace {
@@ -77,13 +79,9 @@ HWND successorOf(HWND leaving) {
     return nullptr;
 }
 
-} // namespace wince::user
+namespace {
 
-using namespace wince::user;
-
-extern "C" {
-
-HWND WINAPI SetFocus(HWND hwnd) {
+HWND setFocus(HWND hwnd) {
     HWND previous = windows().focus();
     if (!hwnd) {
         moveFocus(nullptr);
@@ -104,11 +102,7 @@ HWND WINAPI SetFocus(HWND hwnd) {
     return previous;
 }
 
-HWND WINAPI GetFocus(void) {
-    return windows().focus();
-}
-
-BOOL WINAPI SetForegroundWindow(HWND hwnd) {
+BOOL setForegroundWindow(HWND hwnd) {
     auto value = reinterpret_cast<uintptr_t>(hwnd);
     HWND window = reinterpret_cast<HWND>(value & ~withOwnedWindowsBit);
     if (!windowOrError(window)) {
@@ -123,12 +117,34 @@ BOOL WINAPI SetForegroundWindow(HWND hwnd) {
     return TRUE;
 }
 
+} // namespace
+
+} // namespace wince::user
+
+using namespace wince::user;
+using wince::trace::Channel;
+using wince::trace::traced;
+
+extern "C" {
+
+HWND WINAPI SetFocus(HWND hwnd) {
+    return traced(Channel::win, __func__, setFocus(hwnd), hwnd);
+}
+
+HWND WINAPI GetFocus(void) {
+    return traced(Channel::win, __func__, windows().focus());
+}
+
+BOOL WINAPI SetForegroundWindow(HWND hwnd) {
+    return traced(Channel::win, __func__, setForegroundWindow(hwnd), hwnd);
+}
+
 HWND WINAPI GetForegroundWindow(void) {
-    return windows().active();
+    return traced(Channel::win, __func__, windows().active());
 }
 
 HWND WINAPI GetActiveWindow(void) {
-    return windows().active();
+    return traced(Channel::win, __func__, windows().active());
 }
 
 } // extern "C"

@@ -2,6 +2,7 @@
 #include "User.h"
 
 #include "platform/base/Unicode.h"
+#include "platform/kernel/Trace.h"
 
 #include <algorithm>
 
@@ -61,13 +62,9 @@ void ClassTable::remove(const WindowClass& windowClass) {
     std::erase_if(classes_, [&](const auto& entry) { return entry.get() == &windowClass; });
 }
 
-} // namespace wince::user
+namespace {
 
-using namespace wince::user;
-
-extern "C" {
-
-ATOM WINAPI RegisterClassW(const WNDCLASSW* windowClass) {
+ATOM registerClass(const WNDCLASSW* windowClass) {
     if (!windowClass || !windowClass->lpfnWndProc || !windowClass->lpszClassName ||
         IS_INTRESOURCE(windowClass->lpszClassName) || !*windowClass->lpszClassName ||
         windowClass->cbWndExtra < 0 || windowClass->cbWndExtra > mostWindowExtraBytes ||
@@ -82,7 +79,7 @@ ATOM WINAPI RegisterClassW(const WNDCLASSW* windowClass) {
     return classes().add(*windowClass).atom;
 }
 
-BOOL WINAPI UnregisterClassW(LPCWSTR className, HINSTANCE) {
+BOOL unregisterClass(LPCWSTR className) {
     WindowClass* windowClass = classes().find(className);
     if (!windowClass) {
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
@@ -94,6 +91,24 @@ BOOL WINAPI UnregisterClassW(LPCWSTR className, HINSTANCE) {
     }
     classes().remove(*windowClass);
     return TRUE;
+}
+
+} // namespace
+
+} // namespace wince::user
+
+using namespace wince::user;
+using wince::trace::Channel;
+using wince::trace::traced;
+
+extern "C" {
+
+ATOM WINAPI RegisterClassW(const WNDCLASSW* windowClass) {
+    return traced(Channel::win, __func__, registerClass(windowClass), windowClass);
+}
+
+BOOL WINAPI UnregisterClassW(LPCWSTR className, HINSTANCE instance) {
+    return traced(Channel::win, __func__, unregisterClass(className), className, instance);
 }
 
 } // extern "C"

@@ -1,6 +1,8 @@
 // DefWindowProcW: what a window does with a message its procedure passes on.
 #include "User.h"
 
+#include "platform/kernel/Trace.h"
+
 namespace wince::user {
 
 namespace {
@@ -31,15 +33,7 @@ LRESULT eraseWithClassBrush(HWND hwnd, HDC hdc) {
     return 1;
 }
 
-} // namespace
-
-} // namespace wince::user
-
-using namespace wince::user;
-
-extern "C" {
-
-LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT defWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!windowOrError(hwnd)) {
         return 0;
     }
@@ -66,6 +60,20 @@ LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     default:
         return 0;
     }
+}
+
+} // namespace
+
+} // namespace wince::user
+
+using namespace wince::user;
+
+extern "C" {
+
+LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return wince::trace::traced(wince::trace::Channel::win, __func__,
+                                defWindowProc(hwnd, message, wParam, lParam), hwnd, message, wParam,
+                                lParam);
 }
 
 } // extern "C"

@@ -3,12 +3,13 @@
 #include "User.h"
 
 #include "platform/base/Unicode.h"
+#include "platform/kernel/Trace.h"
 
-using namespace wince::user;
+namespace wince::user {
 
-extern "C" {
+namespace {
 
-int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+int messageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     if (owner && !windowOrError(owner)) {
         return 0;
     }
@@ -18,8 +19,20 @@ int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
         return 0;
     }
     // As the platform, a box without a caption is captioned "Error".
-    std::u16string_view shownCaption = caption ? wince::wideView(caption) : u"Error";
-    return device->messageBox(wince::wideView(text), shownCaption, type);
+    std::u16string_view shownCaption = caption ? wideView(caption) : u"Error";
+    return device->messageBox(wideView(text), shownCaption, type);
+}
+
+} // namespace
+
+} // namespace wince::user
+
+extern "C" {
+
+int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
+    return wince::trace::traced(wince::trace::Channel::win, __func__,
+                                wince::user::messageBox(owner, text, caption, type), owner, text,
+                                caption, type);
 }
 
 } // extern "C"

@@ -2,6 +2,7 @@
 #include "User.h"
 
 #include "platform/gdi/ScreenDC.h"
+#include "platform/kernel/Trace.h"
 
 #include <map>
 
@@ -62,15 +63,11 @@ void eraseIfPending(HWND hwnd) {
     wince::gdi::releaseScreenDC(hdc);
 }
 
-} // namespace wince::user
-
-using namespace wince::user;
-
-extern "C" {
+namespace {
 
 // The update region is taken and validated, then the background is erased through the paint DC
 // if an invalidation asked for it.
-HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
+HDC beginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     Window* window = windowOrError(hwnd);
     if (!window) {
         return nullptr;
@@ -90,7 +87,7 @@ HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     return hdc;
 }
 
-BOOL WINAPI EndPaint(HWND, const PAINTSTRUCT* paint) {
+BOOL endPaint(const PAINTSTRUCT* paint) {
     if (paint && state().paintDCs.erase(paint->hdc)) {
         wince::gdi::releaseScreenDC(paint->hdc);
     }
@@ -98,7 +95,7 @@ BOOL WINAPI EndPaint(HWND, const PAINTSTRUCT* paint) {
 }
 
 // A window's DC draws on its client area; the null window's on the whole screen.
-HDC WINAPI GetDC(HWND hwnd) {
+HDC getDC(HWND hwnd) {
     if (hwnd && !windowOrError(hwnd)) {
         return nullptr;
     }
@@ -109,7 +106,7 @@ HDC WINAPI GetDC(HWND hwnd) {
     return hdc;
 }
 
-int WINAPI ReleaseDC(HWND, HDC hdc) {
+int releaseDC(HDC hdc) {
     if (!state().windowDCs.erase(hdc)) {
         return 0;
     }
@@ -117,7 +114,7 @@ int WINAPI ReleaseDC(HWND, HDC hdc) {
     return 1;
 }
 
-int WINAPI GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase) {
+int getUpdateRgn(HWND hwnd, HRGN region, BOOL erase) {
     Window* window = windowOrError(hwnd);
     if (!window) {
         return ERROR;
@@ -133,7 +130,7 @@ int WINAPI GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase) {
     return type;
 }
 
-BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
+BOOL getUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
     Window* window = windowOrError(hwnd);
     if (!window) {
         return FALSE;
@@ -146,6 +143,40 @@ BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
         eraseIfPending(hwnd);
     }
     return pending;
+}
+
+} // namespace
+
+} // namespace wince::user
+
+using namespace wince::user;
+using wince::trace::Channel;
+using wince::trace::traced;
+
+extern "C" {
+
+HDC WINAPI BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
+    return traced(Channel::win, __func__, beginPaint(hwnd, paint), hwnd, paint);
+}
+
+BOOL WINAPI EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
+    return traced(Channel::win, __func__, endPaint(paint), hwnd, paint);
+}
+
+HDC WINAPI GetDC(HWND hwnd) {
+    return traced(Channel::win, __func__, getDC(hwnd), hwnd);
+}
+
+int WINAPI ReleaseDC(HWND hwnd, HDC hdc) {
+    return traced(Channel::win, __func__, releaseDC(hdc), hwnd, hdc);
+}
+
+int WINAPI GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase) {
+    return traced(Channel::win, __func__, getUpdateRgn(hwnd, region, erase), hwnd, region, erase);
+}
+
+BOOL WINAPI GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
+    return traced(Channel::win, __func__, getUpdateRect(hwnd, rect, erase), hwnd, rect, erase);
 }
 
 } // extern "C"

@@ -2,6 +2,8 @@
 // icons and cursors exist.
 #include "User.h"
 
+#include "platform/kernel/Trace.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -41,19 +43,24 @@ HICON orNotFound(HICON handle) {
 } // namespace wince::user
 
 using namespace wince::user;
+using wince::trace::Channel;
+using wince::trace::traced;
 
 extern "C" {
 
 // A module's own icon (instance given) is never found; LoadIconW(instance, NULL) therefore fails
 // as the platform documents for a missing resource.
 HICON WINAPI LoadIconW(HINSTANCE instance, LPCWSTR name) {
-    return orNotFound(instance ? nullptr : lookUp(standardIcons, iconObjects, name));
+    return traced(Channel::win, __func__,
+                  orNotFound(instance ? nullptr : lookUp(standardIcons, iconObjects, name)),
+                  instance, name);
 }
 
 // The platform's cursors are found whatever module is named, so that LoadCursorW(instance,
 // IDC_ARROW) gives the arrow.
-HCURSOR WINAPI LoadCursorW(HINSTANCE, LPCWSTR name) {
-    return orNotFound(lookUp(standardCursors, cursorObjects, name));
+HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR name) {
+    return traced(Channel::win, __func__, orNotFound(lookUp(standardCursors, cursorObjects, name)),
+                  instance, name);
 }
 
 } // extern "C"

@@ -1,6 +1,8 @@
 // GetSystemMetrics: the screen from the device, the rest scaled to its DPI.
 #include "User.h"
 
+#include "platform/kernel/Trace.h"
+
 namespace wince::user {
 
 namespace {
@@ -19,15 +21,7 @@ int scaled(int size) {
     return size * dpi / referenceDpi;
 }
 
-} // namespace
-
-} // namespace wince::user
-
-using namespace wince::user;
-
-extern "C" {
-
-int WINAPI GetSystemMetrics(int index) {
+int systemMetric(int index) {
     switch (index) {
     case SM_CXSCREEN:
         return screenSize().cx;
@@ -47,6 +41,17 @@ int WINAPI GetSystemMetrics(int index) {
     default:
         return 0;
     }
+}
+
+} // namespace
+
+} // namespace wince::user
+
+extern "C" {
+
+int WINAPI GetSystemMetrics(int index) {
+    return wince::trace::traced(wince::trace::Channel::win, __func__,
+                                wince::user::systemMetric(index), index);
 }
 
 } // extern "C"

@@ -1,6 +1,8 @@
 // Window timers: SetTimer, KillTimer.
 #include "User.h"
 
+#include "platform/kernel/Trace.h"
+
 #include <algorithm>
 
 namespace wince::user {
@@ -97,13 +99,9 @@ bool TimerTable::hasProcedure(HWND hwnd, UINT_PTR id, TIMERPROC procedure) const
     });
 }
 
-} // namespace wince::user
+namespace {
 
-using namespace wince::user;
-
-extern "C" {
-
-UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC timerProc) {
+UINT_PTR setTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC timerProc) {
     if (hwnd && !windowOrError(hwnd)) {
         return 0;
     }
@@ -112,11 +110,30 @@ UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC timerPro
     return timerId ? timerId : 1;
 }
 
-BOOL WINAPI KillTimer(HWND hwnd, UINT_PTR id) {
+BOOL killTimer(HWND hwnd, UINT_PTR id) {
     if (hwnd && !windowOrError(hwnd)) {
         return FALSE;
     }
     return timers().kill(hwnd, id);
+}
+
+} // namespace
+
+} // namespace wince::user
+
+using namespace wince::user;
+using wince::trace::Channel;
+using wince::trace::traced;
+
+extern "C" {
+
+UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC timerProc) {
+    return traced(Channel::win, __func__, setTimer(hwnd, id, elapse, timerProc), hwnd, id, elapse,
+                  timerProc);
+}
+
+BOOL WINAPI KillTimer(HWND hwnd, UINT_PTR id) {
+    return traced(Channel::win, __func__, killTimer(hwnd, id), hwnd, id);
 }
 
 } // extern "C"

@@ -1,6 +1,8 @@
 // Update regions: what part of each window's client area waits to be painted.
 #include "User.h"
 
+#include "platform/kernel/Trace.h"
+
 #include <algorithm>
 
 namespace wince::user {
@@ -11,7 +13,7 @@ void invalidate(HWND hwnd, const RECT* rect, bool erase) {
         return;
     }
     RECT client = window->clientRect(), area = client;
-    if (rect && !IntersectRect(&area, rect, &client)) {
+    if (rect && !intersectRect(&area, rect, &client)) {
         return;
     }
     window->updateRegion.add(area);
@@ -52,11 +54,11 @@ namespace {
 
 void invalidateScreenArea(HWND hwnd, const RECT& screenArea) {
     RECT area = screenRectOf(hwnd), covered;
-    if (!IntersectRect(&covered, &area, &screenArea)) {
+    if (!intersectRect(&covered, &area, &screenArea)) {
         return;
     }
     POINT origin = clientOrigin(hwnd);
-    OffsetRect(&covered, -origin.x, -origin.y);
+    offsetRect(&covered, -origin.x, -origin.y);
     invalidate(hwnd, &covered, true);
     for (HWND child : findWindow(hwnd)->children) {
         invalidateScreenArea(child, screenArea);
@@ -78,14 +80,10 @@ void exposeBehind(HWND source, const RECT& screenArea) {
     }
 }
 
-} // namespace wince::user
-
-using namespace wince::user;
-
-extern "C" {
+namespace {
 
 // Windows CE takes no action for a null window here, unlike desktop Windows.
-BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+BOOL invalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     if (!windowOrError(hwnd)) {
         return FALSE;
     }
@@ -93,7 +91,7 @@ BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     return TRUE;
 }
 
-BOOL WINAPI ValidateRect(HWND hwnd, const RECT* rect) {
+BOOL validateRect(HWND hwnd, const RECT* rect) {
     if (!windowOrError(hwnd)) {
         return FALSE;
     }
@@ -101,7 +99,7 @@ BOOL WINAPI ValidateRect(HWND hwnd, const RECT* rect) {
     return TRUE;
 }
 
-BOOL WINAPI UpdateWindow(HWND hwnd) {
+BOOL updateWindow(HWND hwnd) {
     Window* window = windowOrError(hwnd);
     if (!window) {
         return FALSE;
@@ -110,6 +108,28 @@ BOOL WINAPI UpdateWindow(HWND hwnd) {
         sendMessage(hwnd, WM_PAINT, 0, 0);
     }
     return TRUE;
+}
+
+} // namespace
+
+} // namespace wince::user
+
+using namespace wince::user;
+using wince::trace::Channel;
+using wince::trace::traced;
+
+extern "C" {
+
+BOOL WINAPI InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+    return traced(Channel::win, __func__, invalidateRect(hwnd, rect, erase), hwnd, rect, erase);
+}
+
+BOOL WINAPI ValidateRect(HWND hwnd, const RECT* rect) {
+    return traced(Channel::win, __func__, validateRect(hwnd, rect), hwnd, rect);
+}
+
+BOOL WINAPI UpdateWindow(HWND hwnd) {
+    return traced(Channel::win, __func__, updateWindow(hwnd), hwnd);
 }
 
 } // extern "C"

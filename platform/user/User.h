@@ -3,6 +3,7 @@
 
 #include "DeviceInput.h"
 #include "MessageQueue.h"
+#include "Rectangles.h"
 #include "Timers.h"
 #include "Window.h"
 

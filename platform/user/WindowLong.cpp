@@ -1,6 +1,8 @@
 // Window data: GetWindowLongW, SetWindowLongW and their pointer-sized forms.
 #include "User.h"
 
+#include "platform/kernel/Trace.h"
+
 #include <cstring>
 
 namespace wince::user {
@@ -104,23 +106,27 @@ LONG_PTR setField(HWND hwnd, int index, size_t width, LONG_PTR value) {
 } // namespace wince::user
 
 using namespace wince::user;
+using wince::trace::Channel;
+using wince::trace::traced;
 
 extern "C" {
 
 LONG WINAPI GetWindowLongW(HWND hwnd, int index) {
-    return LONG(getField(hwnd, index, sizeof(LONG)));
+    return traced(Channel::win, __func__, LONG(getField(hwnd, index, sizeof(LONG))), hwnd, index);
 }
 
 LONG WINAPI SetWindowLongW(HWND hwnd, int index, LONG value) {
-    return LONG(setField(hwnd, index, sizeof(LONG), value));
+    return traced(Channel::win, __func__, LONG(setField(hwnd, index, sizeof(LONG), value)), hwnd,
+                  index, value);
 }
 
 LONG_PTR WINAPI GetWindowLongPtrW(HWND hwnd, int index) {
-    return getField(hwnd, index, sizeof(LONG_PTR));
+    return traced(Channel::win, __func__, getField(hwnd, index, sizeof(LONG_PTR)), hwnd, index);
 }
 
 LONG_PTR WINAPI SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
-    return setField(hwnd, index, sizeof(LONG_PTR), value);
+    return traced(Channel::win, __func__, setField(hwnd, index, sizeof(LONG_PTR), value), hwnd,
+                  index, value);
 }
 
 } // extern "C"

@@ -1,6 +1,8 @@
 // Showing, hiding, moving, sizing and stacking windows.
 #include "User.h"
 
+#include "platform/kernel/Trace.h"
+
 #include <algorithm>
 
 namespace wince::user {
@@ -86,7 +88,7 @@ void applyPlacement(HWND hwnd, const WINDOWPOS& position) {
     Window* window = findWindow(hwnd);
     RECT oldRect = window->rect, oldScreenRect = screenRectOf(hwnd);
     if (!(position.flags & SWP_NOMOVE)) {
-        OffsetRect(&window->rect, position.x - window->rect.left, position.y - window->rect.top);
+        offsetRect(&window->rect, position.x - window->rect.left, position.y - window->rect.top);
     }
     if (!(position.flags & SWP_NOSIZE)) {
         window->rect.right = window->rect.left + std::max(position.cx, 0);
@@ -95,7 +97,7 @@ void applyPlacement(HWND hwnd, const WINDOWPOS& position) {
     if (!(position.flags & SWP_NOZORDER)) {
         restack(hwnd, position.hwndInsertAfter);
     }
-    if (!EqualRect(&oldRect, &window->rect) && isShown(hwnd) && !(position.flags & SWP_NOREDRAW)) {
+    if (!equalRect(&oldRect, &window->rect) && isShown(hwnd) && !(position.flags & SWP_NOREDRAW)) {
         repaintAfterChange(hwnd, oldRect, oldScreenRect);
     }
     if (position.flags & SWP_SHOWWINDOW) {
@@ -132,15 +134,7 @@ void changeVisibility(HWND hwnd, bool show, bool activates) {
     }
 }
 
-} // namespace
-
-} // namespace wince::user
-
-using namespace wince::user;
-
-extern "C" {
-
-BOOL WINAPI ShowWindow(HWND hwnd, int command) {
+BOOL applyShowCommand(HWND hwnd, int command) {
     Window* window = windowOrError(hwnd);
     if (!window) {
         return FALSE;
@@ -169,8 +163,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int command) {
     return wasVisible;
 }
 
-BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height,
-                         UINT flags) {
+BOOL setWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
     Window* window = windowOrError(hwnd);
     if (!window) {
         return FALSE;
@@ -200,9 +193,31 @@ BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, i
     return TRUE;
 }
 
+} // namespace
+
+} // namespace wince::user
+
+using namespace wince::user;
+using wince::trace::Channel;
+using wince::trace::traced;
+
+extern "C" {
+
+BOOL WINAPI ShowWindow(HWND hwnd, int command) {
+    return traced(Channel::win, __func__, applyShowCommand(hwnd, command), hwnd, command);
+}
+
+BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height,
+                         UINT flags) {
+    return traced(Channel::win, __func__,
+                  setWindowPos(hwnd, insertAfter, x, y, width, height, flags), hwnd, insertAfter, x,
+                  y, width, height, flags);
+}
+
 BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW);
-    return SetWindowPos(hwnd, nullptr, x, y, width, height, flags);
+    return traced(Channel::win, __func__, setWindowPos(hwnd, nullptr, x, y, width, height, flags),
+                  hwnd, x, y, width, height, repaint);
 }
 
 } // extern "C"

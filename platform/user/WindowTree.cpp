@@ -72,7 +72,7 @@ HWND deepestAt(HWND hwnd, POINT point) {
     Window* window = findWindow(hwnd);
     for (HWND child : window->children) {
         RECT area = screenRectOf(child);
-        if (isShown(child) && PtInRect(&area, point)) {
+        if (isShown(child) && ptInRect(&area, point)) {
             return deepestAt(child, point);
         }
     }
@@ -84,7 +84,7 @@ HWND deepestAt(HWND hwnd, POINT point) {
 HWND windowAt(POINT point) {
     for (HWND hwnd : windows().zOrder()) {
         RECT area = screenRectOf(hwnd);
-        if (isShown(hwnd) && PtInRect(&area, point)) {
+        if (isShown(hwnd) && ptInRect(&area, point)) {
             return deepestAt(hwnd, point);
         }
     }

@@ -2,6 +2,7 @@
 #include "User.h"
 
 #include "platform/base/Unicode.h"
+#include "platform/kernel/Trace.h"
 
 #include <algorithm>
 
@@ -133,17 +134,9 @@ bool titleMatches(const Window& window, LPCWSTR className, LPCWSTR windowName) {
     return !windowName || equalsIgnoreCase(window.title, wideView(windowName));
 }
 
-} // namespace
-
-} // namespace wince::user
-
-using namespace wince::user;
-
-extern "C" {
-
-HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style,
-                            int x, int y, int width, int height, HWND parent, HMENU menu,
-                            HINSTANCE instance, LPVOID createParams) {
+HWND createWindow(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                  int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                  LPVOID createParams) {
     WindowClass* windowClass = classes().find(className);
     if (!canCreate(windowClass, parent, style)) {
         return nullptr;
@@ -176,7 +169,7 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
     return hwnd;
 }
 
-BOOL WINAPI DestroyWindow(HWND hwnd) {
+BOOL destroyWindow(HWND hwnd) {
     Window* window = windowOrError(hwnd);
     if (!window) {
         return FALSE;
@@ -187,15 +180,7 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
     return TRUE;
 }
 
-BOOL WINAPI IsWindow(HWND hwnd) {
-    return findWindow(hwnd) != nullptr;
-}
-
-BOOL WINAPI IsWindowVisible(HWND hwnd) {
-    return isShown(hwnd);
-}
-
-HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName) {
+HWND findWindowNamed(LPCWSTR className, LPCWSTR windowName) {
     for (HWND hwnd : windows().zOrder()) {
         if (titleMatches(*findWindow(hwnd), className, windowName)) {
             return hwnd;
@@ -204,7 +189,7 @@ HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName) {
     return nullptr;
 }
 
-BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
+BOOL getClientRect(HWND hwnd, LPRECT rect) {
     Window* window = windowOrError(hwnd);
     if (!window) {
         return FALSE;
@@ -217,7 +202,7 @@ BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
     return TRUE;
 }
 
-BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
+BOOL getWindowRect(HWND hwnd, LPRECT rect) {
     if (!windowOrError(hwnd)) {
         return FALSE;
     }
@@ -227,6 +212,51 @@ BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
     }
     *rect = screenRectOf(hwnd);
     return TRUE;
+}
+
+} // namespace
+
+} // namespace wince::user
+
+using namespace wince::user;
+using wince::trace::Channel;
+using wince::trace::traced;
+
+extern "C" {
+
+HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style,
+                            int x, int y, int width, int height, HWND parent, HMENU menu,
+                            HINSTANCE instance, LPVOID createParams) {
+    return traced(Channel::win, __func__,
+                  createWindow(exStyle, className, windowName, style, x, y, width, height, parent,
+                               menu, instance, createParams),
+                  exStyle, className, windowName, style, x, y, width, height, parent, menu,
+                  instance, createParams);
+}
+
+BOOL WINAPI DestroyWindow(HWND hwnd) {
+    return traced(Channel::win, __func__, destroyWindow(hwnd), hwnd);
+}
+
+BOOL WINAPI IsWindow(HWND hwnd) {
+    return traced(Channel::win, __func__, BOOL(findWindow(hwnd) != nullptr), hwnd);
+}
+
+BOOL WINAPI IsWindowVisible(HWND hwnd) {
+    return traced(Channel::win, __func__, BOOL(isShown(hwnd)), hwnd);
+}
+
+HWND WINAPI FindWindowW(LPCWSTR className, LPCWSTR windowName) {
+    return traced(Channel::win, __func__, findWindowNamed(className, windowName), className,
+                  windowName);
+}
+
+BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
+    return traced(Channel::win, __func__, getClientRect(hwnd, rect), hwnd, rect);
+}
+
+BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
+    return traced(Channel::win, __func__, getWindowRect(hwnd, rect), hwnd, rect);
 }
 
 } // extern "C"

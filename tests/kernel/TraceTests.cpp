@@ -9,7 +9,11 @@ using namespace wince::trace;
 namespace {
 
 constexpr unsigned reg = unsigned(Channel::reg), file = unsigned(Channel::file),
-                   gdi = unsigned(Channel::gdi), msg = unsigned(Channel::msg);
+                   gdi = unsigned(Channel::gdi), msg = unsigned(Channel::msg),
+                   win = unsigned(Channel::win), shell = unsigned(Channel::shell),
+                   module = unsigned(Channel::module), synchronization = unsigned(Channel::sync),
+                   nls = unsigned(Channel::nls), heap = unsigned(Channel::heap),
+                   power = unsigned(Channel::power), ole = unsigned(Channel::ole);
 
 // Turns channels on for one test and back off after it.
 struct EnabledChannels {
@@ -28,8 +32,12 @@ TEST(TraceTest, SettingsTurnChannelsOnAndOffInOrder) {
         {"", 0},
         {"+reg", reg},
         {"+reg,+file,+gdi,+msg", reg | file | gdi | msg},
+        {"+win,+shell,+module,+sync", win | shell | module | synchronization},
+        {"+nls,+heap,+power,+ole", nls | heap | power | ole},
+        {"+reg,+file,+gdi,+msg,+win,+shell,+module,+sync,+nls,+heap,+power,+ole", allChannels},
         {"+all", allChannels},
-        {"+all,-gdi", reg | file | msg},
+        {"+all,-gdi", allChannels & ~gdi},
+        {"+all,-win,-msg", allChannels & ~(win | msg)},
         {"-gdi,+all", allChannels},
         {"+file,+nothing,reg,+,+msg", file | msg},
         {"+msg,", msg},
@@ -62,4 +70,31 @@ TEST(TraceTest, WithEveryChannelOffNothingIsPrinted) {
     traced(Channel::reg, "RegCloseKey", LONG(0), nullptr);
     tracedVoid(Channel::msg, "PostQuitMessage", 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(TraceTest, ALayerCallPrintsItsLineOnItsOwnChannelOnly) {
+    struct Row {
+        unsigned channels;
+        void (*call)();
+        const char* printed;
+    } rows[] = {
+        {win, [] { IsWindow(nullptr); }, "wince:win: IsWindow(NULL) -> 0 [last error 0]\n"},
+        {win,
+         [] {
+             RECT rect{1, 2, 3, 4};
+             PtInRect(&rect, POINT{2, 3});
+         },
+         "wince:win: PtInRect({1,2,3,4}, {2,3}) -> 1 [last error 0]\n"},
+        {module, [] { GetModuleHandleW(u"nothing"); },
+         "wince:module: GetModuleHandleW(\"nothing\") -> NULL [last error 126]\n"},
+        {module, [] { IsWindow(nullptr); }, ""},
+        {allChannels & ~module, [] { GetModuleHandleW(u"nothing"); }, ""},
+    };
+    for (const Row& row : rows) {
+        EnabledChannels on(row.channels);
+        SetLastError(ERROR_SUCCESS);
+        testing::internal::CaptureStderr();
+        row.call();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), row.printed);
+    }
 }
