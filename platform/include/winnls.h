@@ -23,6 +23,32 @@
 #define CT_CTYPE2 0x00000002
 #define CT_CTYPE3 0x00000004
 
+// CT_CTYPE1: what kind of character it is.
+#define C1_UPPER 0x0001
+#define C1_LOWER 0x0002
+#define C1_DIGIT 0x0004
+#define C1_SPACE 0x0008
+#define C1_PUNCT 0x0010
+#define C1_CNTRL 0x0020
+#define C1_BLANK 0x0040
+#define C1_XDIGIT 0x0080
+#define C1_ALPHA 0x0100
+
+// CT_CTYPE3: what text processing needs to know of it.
+#define C3_NOTAPPLICABLE 0x0000
+#define C3_NONSPACING 0x0001
+#define C3_DIACRITIC 0x0002
+#define C3_VOWELMARK 0x0004
+#define C3_SYMBOL 0x0008
+#define C3_KATAKANA 0x0010
+#define C3_HIRAGANA 0x0020
+#define C3_HALFWIDTH 0x0040
+#define C3_FULLWIDTH 0x0080
+#define C3_IDEOGRAPH 0x0100
+#define C3_KASHIDA 0x0200
+#define C3_LEXICAL 0x0400
+#define C3_ALPHA 0x8000
+
 // CT_CTYPE2: a character's bidirectional type.
 #define C2_NOTAPPLICABLE 0x0000
 #define C2_LEFTTORIGHT 0x0001
@@ -46,7 +72,7 @@ int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int s
                                LPSTR target, int targetLength, LPCSTR defaultChar,
                                LPBOOL usedDefaultChar);
 
-// Only CT_CTYPE2 is answered.
+// One kind of information per call, CT_CTYPE1, CT_CTYPE2 or CT_CTYPE3.
 BOOL WINAPI GetStringTypeW(DWORD infoType, LPCWSTR source, int sourceLength, LPWORD charTypes);
 
 WINCE_EXTERN_C_END
