@@ -86,13 +86,28 @@ std::string describeArguments(const Arguments&... arguments) {
     return out;
 }
 
+// The line of a call whose channel is on, kept out of line so that the test of the flag is all
+// that a call with its channel off pays for. Its values come as copies: a reference would have
+// every call keep them in memory, on or off.
+template <typename Result, typename... Arguments>
+[[gnu::cold, gnu::noinline]] void emitCall(Channel channel, const char* call, Result result,
+                                           Arguments... arguments) {
+    std::string described;
+    describeValue(described, result);
+    emit(channel, call, describeArguments(arguments...), described);
+}
+
+template <typename... Arguments>
+[[gnu::cold, gnu::noinline]] void emitVoidCall(Channel channel, const char* call,
+                                               Arguments... arguments) {
+    emit(channel, call, describeArguments(arguments...), "void");
+}
+
 // Returns `result` unchanged, printing the call's line when its channel is on.
 template <typename Result, typename... Arguments>
 Result traced(Channel channel, const char* call, Result result, const Arguments&... arguments) {
     if (on(channel)) {
-        std::string described;
-        describeValue(described, result);
-        emit(channel, call, describeArguments(arguments...), described);
+        emitCall(channel, call, result, arguments...);
     }
     return result;
 }
@@ -101,7 +116,7 @@ Result traced(Channel channel, const char* call, Result result, const Arguments&
 template <typename... Arguments>
 void tracedVoid(Channel channel, const char* call, const Arguments&... arguments) {
     if (on(channel)) {
-        emit(channel, call, describeArguments(arguments...), "void");
+        emitVoidCall(channel, call, arguments...);
     }
 }
 
