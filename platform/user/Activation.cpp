@@ -1,8 +1,6 @@
 // The active window, the foreground and the keyboard focus.
 #include "User.h"
 
-#include "platform/kernel/Trace.h"
-
 namespace wince::user {
 
 namespace {
@@ -122,8 +120,6 @@ BOOL setForegroundWindow(HWND hwnd) {
 } // namespace wince::user
 
 using namespace wince::user;
-using wince::trace::Channel;
-using wince::trace::traced;
 
 extern "C" {
 

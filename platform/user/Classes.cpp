@@ -2,7 +2,6 @@
 #include "User.h"
 
 #include "platform/base/Unicode.h"
-#include "platform/kernel/Trace.h"
 
 #include <algorithm>
 
@@ -98,8 +97,6 @@ BOOL unregisterClass(LPCWSTR className) {
 } // namespace wince::user
 
 using namespace wince::user;
-using wince::trace::Channel;
-using wince::trace::traced;
 
 extern "C" {
 

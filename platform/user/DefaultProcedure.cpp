@@ -1,8 +1,6 @@
 // DefWindowProcW: what a window does with a message its procedure passes on.
 #include "User.h"
 
-#include "platform/kernel/Trace.h"
-
 namespace wince::user {
 
 namespace {
@@ -71,9 +69,8 @@ using namespace wince::user;
 extern "C" {
 
 LRESULT WINAPI DefWindowProcW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return wince::trace::traced(wince::trace::Channel::win, __func__,
-                                defWindowProc(hwnd, message, wParam, lParam), hwnd, message, wParam,
-                                lParam);
+    return traced(Channel::win, __func__, defWindowProc(hwnd, message, wParam, lParam), hwnd,
+                  message, wParam, lParam);
 }
 
 } // extern "C"

@@ -3,7 +3,6 @@
 #include "User.h"
 
 #include "platform/base/Unicode.h"
-#include "platform/kernel/Trace.h"
 
 namespace wince::user {
 
@@ -27,12 +26,13 @@ int messageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
 
 } // namespace wince::user
 
+using namespace wince::user;
+
 extern "C" {
 
 int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-    return wince::trace::traced(wince::trace::Channel::win, __func__,
-                                wince::user::messageBox(owner, text, caption, type), owner, text,
-                                caption, type);
+    return traced(Channel::win, __func__, messageBox(owner, text, caption, type), owner, text,
+                  caption, type);
 }
 
 } // extern "C"

@@ -1,8 +1,6 @@
 // The message calls: GetMessageW, PeekMessageW, posting, sending and dispatching.
 #include "User.h"
 
-#include "platform/kernel/Trace.h"
-
 namespace wince::user {
 
 namespace {
@@ -159,46 +157,41 @@ using namespace wince::user;
 extern "C" {
 
 BOOL WINAPI GetMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
-    return wince::trace::traced(wince::trace::Channel::msg, __func__,
-                                getMessage(msg, hwnd, filterMin, filterMax), msg, hwnd, filterMin,
-                                filterMax);
+    return traced(Channel::msg, __func__, getMessage(msg, hwnd, filterMin, filterMax), msg, hwnd,
+                  filterMin, filterMax);
 }
 
 BOOL WINAPI PeekMessageW(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove) {
-    return wince::trace::traced(wince::trace::Channel::msg, __func__,
-                                peekMessage(msg, hwnd, filterMin, filterMax, remove), msg, hwnd,
-                                filterMin, filterMax, remove);
+    return traced(Channel::msg, __func__, peekMessage(msg, hwnd, filterMin, filterMax, remove), msg,
+                  hwnd, filterMin, filterMax, remove);
 }
 
 BOOL WINAPI PostMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return wince::trace::traced(wince::trace::Channel::msg, __func__,
-                                postMessage(hwnd, message, wParam, lParam), hwnd, message, wParam,
-                                lParam);
+    return traced(Channel::msg, __func__, postMessage(hwnd, message, wParam, lParam), hwnd, message,
+                  wParam, lParam);
 }
 
 LRESULT WINAPI SendMessageW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return wince::trace::traced(wince::trace::Channel::msg, __func__,
-                                sendMessageCall(hwnd, message, wParam, lParam), hwnd, message,
-                                wParam, lParam);
+    return traced(Channel::msg, __func__, sendMessageCall(hwnd, message, wParam, lParam), hwnd,
+                  message, wParam, lParam);
 }
 
 BOOL WINAPI PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
-    return wince::trace::traced(wince::trace::Channel::msg, __func__,
-                                postThreadMessage(threadId, message, wParam, lParam), threadId,
-                                message, wParam, lParam);
+    return traced(Channel::msg, __func__, postThreadMessage(threadId, message, wParam, lParam),
+                  threadId, message, wParam, lParam);
 }
 
 void WINAPI PostQuitMessage(int exitCode) {
     postQuitMessage(exitCode);
-    wince::trace::tracedVoid(wince::trace::Channel::msg, __func__, exitCode);
+    tracedVoid(Channel::msg, __func__, exitCode);
 }
 
 BOOL WINAPI TranslateMessage(const MSG* msg) {
-    return wince::trace::traced(wince::trace::Channel::msg, __func__, translateMessage(msg), msg);
+    return traced(Channel::msg, __func__, translateMessage(msg), msg);
 }
 
 LRESULT WINAPI DispatchMessageW(const MSG* msg) {
-    return wince::trace::traced(wince::trace::Channel::msg, __func__, dispatchMessage(msg), msg);
+    return traced(Channel::msg, __func__, dispatchMessage(msg), msg);
 }
 
 } // extern "C"

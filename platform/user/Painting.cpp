@@ -2,7 +2,6 @@
 #include "User.h"
 
 #include "platform/gdi/ScreenDC.h"
-#include "platform/kernel/Trace.h"
 
 #include <map>
 
@@ -150,8 +149,6 @@ BOOL getUpdateRect(HWND hwnd, LPRECT rect, BOOL erase) {
 } // namespace wince::user
 
 using namespace wince::user;
-using wince::trace::Channel;
-using wince::trace::traced;
 
 extern "C" {
 

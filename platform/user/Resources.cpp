@@ -2,8 +2,6 @@
 // icons and cursors exist.
 #include "User.h"
 
-#include "platform/kernel/Trace.h"
-
 #include <algorithm>
 #include <iterator>
 
@@ -43,8 +41,6 @@ HICON orNotFound(HICON handle) {
 } // namespace wince::user
 
 using namespace wince::user;
-using wince::trace::Channel;
-using wince::trace::traced;
 
 extern "C" {
 

@@ -1,8 +1,6 @@
 // GetSystemMetrics: the screen from the device, the rest scaled to its DPI.
 #include "User.h"
 
-#include "platform/kernel/Trace.h"
-
 namespace wince::user {
 
 namespace {
@@ -47,11 +45,12 @@ int systemMetric(int index) {
 
 } // namespace wince::user
 
+using namespace wince::user;
+
 extern "C" {
 
 int WINAPI GetSystemMetrics(int index) {
-    return wince::trace::traced(wince::trace::Channel::win, __func__,
-                                wince::user::systemMetric(index), index);
+    return traced(Channel::win, __func__, systemMetric(index), index);
 }
 
 } // extern "C"

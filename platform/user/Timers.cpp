@@ -1,8 +1,6 @@
 // Window timers: SetTimer, KillTimer.
 #include "User.h"
 
-#include "platform/kernel/Trace.h"
-
 #include <algorithm>
 
 namespace wince::user {
@@ -122,8 +120,6 @@ BOOL killTimer(HWND hwnd, UINT_PTR id) {
 } // namespace wince::user
 
 using namespace wince::user;
-using wince::trace::Channel;
-using wince::trace::traced;
 
 extern "C" {
 

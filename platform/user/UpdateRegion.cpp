@@ -1,8 +1,6 @@
 // Update regions: what part of each window's client area waits to be painted.
 #include "User.h"
 
-#include "platform/kernel/Trace.h"
-
 #include <algorithm>
 
 namespace wince::user {
@@ -115,8 +113,6 @@ BOOL updateWindow(HWND hwnd) {
 } // namespace wince::user
 
 using namespace wince::user;
-using wince::trace::Channel;
-using wince::trace::traced;
 
 extern "C" {
 

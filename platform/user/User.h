@@ -8,6 +8,7 @@
 #include "Window.h"
 
 #include "platform/device/Device.h"
+#include "platform/kernel/Trace.h"
 
 #include <windows.h>
 
@@ -15,6 +16,11 @@
 #include <vector>
 
 namespace wince::user {
+
+// Each export prints its line on a trace channel when that is on.
+using trace::Channel;
+using trace::traced;
+using trace::tracedVoid;
 
 // The attached device, with this window manager registered as its input sink; null when the
 // process runs on no device.

@@ -1,8 +1,6 @@
 // Window data: GetWindowLongW, SetWindowLongW and their pointer-sized forms.
 #include "User.h"
 
-#include "platform/kernel/Trace.h"
-
 #include <cstring>
 
 namespace wince::user {
@@ -106,8 +104,6 @@ LONG_PTR setField(HWND hwnd, int index, size_t width, LONG_PTR value) {
 } // namespace wince::user
 
 using namespace wince::user;
-using wince::trace::Channel;
-using wince::trace::traced;
 
 extern "C" {
 

@@ -1,8 +1,6 @@
 // Showing, hiding, moving, sizing and stacking windows.
 #include "User.h"
 
-#include "platform/kernel/Trace.h"
-
 #include <algorithm>
 
 namespace wince::user {
@@ -198,8 +196,6 @@ BOOL setWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
 } // namespace wince::user
 
 using namespace wince::user;
-using wince::trace::Channel;
-using wince::trace::traced;
 
 extern "C" {
 

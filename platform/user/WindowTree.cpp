@@ -1,8 +1,6 @@
 // Finding windows, their relations and their places on the screen.
 #include "User.h"
 
-#include "platform/kernel/Trace.h"
-
 namespace wince::user {
 
 Window* findWindow(HWND hwnd) {
@@ -99,7 +97,7 @@ LRESULT sendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     WNDPROC procedure = window->procedure ? window->procedure : DefWindowProcW;
     LRESULT result = procedure(hwnd, message, wParam, lParam);
     // Each message a window procedure hears, with the procedure's answer.
-    return trace::traced(trace::Channel::msg, "message", result, hwnd, message, wParam, lParam);
+    return traced(Channel::msg, "message", result, hwnd, message, wParam, lParam);
 }
 
 } // namespace wince::user

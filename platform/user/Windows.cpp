@@ -2,7 +2,6 @@
 #include "User.h"
 
 #include "platform/base/Unicode.h"
-#include "platform/kernel/Trace.h"
 
 #include <algorithm>
 
@@ -219,8 +218,6 @@ BOOL getWindowRect(HWND hwnd, LPRECT rect) {
 } // namespace wince::user
 
 using namespace wince::user;
-using wince::trace::Channel;
-using wince::trace::traced;
 
 extern "C" {
 
