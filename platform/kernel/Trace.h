@@ -1,4 +1,4 @@
-// The layer's trace channels: with WINCE_DEBUG=+reg,+file,+win,+msg (or +all) in the
+// The layer's trace channels: with WINCE_DEBUG=+reg,+file,+gdi,+msg (or +all) in the
 // environment, each call of those parts of the layer is printed to standard error, one line with
 // its arguments, its result and the thread's last error after it. Off, a call costs one branch.
 #pragma once
