@@ -59,11 +59,14 @@ bool isPunctuation(hb_unicode_general_category_t category) {
     }
 }
 
+bool within(char32_t c, char32_t first, char32_t last) {
+    return c >= first && c <= last;
+}
+
 // The hexadecimal digits, in ASCII and in their full-width forms.
 bool isHexDigit(char32_t c) {
-    auto within = [c](char32_t first, char32_t last) { return c >= first && c <= last; };
-    return within(u'0', u'9') || within(u'A', u'F') || within(u'a', u'f') ||
-           within(0xFF10, 0xFF19) || within(0xFF21, 0xFF26) || within(0xFF41, 0xFF46);
+    return within(c, u'0', u'9') || within(c, u'A', u'F') || within(c, u'a', u'f') ||
+           within(c, 0xFF10, 0xFF19) || within(c, 0xFF21, 0xFF26) || within(c, 0xFF41, 0xFF46);
 }
 
 // Symbols count as punctuation, as in the C library's classes; tab is the one blank control.
@@ -98,11 +101,10 @@ WORD characterType(char32_t c) {
 }
 
 WORD widthType(char32_t c) {
-    auto within = [c](char32_t first, char32_t last) { return c >= first && c <= last; };
-    if (within(0x20, 0x7E) || within(0xFF61, 0xFFDC) || within(0xFFE8, 0xFFEE)) {
+    if (within(c, 0x20, 0x7E) || within(c, 0xFF61, 0xFFDC) || within(c, 0xFFE8, 0xFFEE)) {
         return C3_HALFWIDTH;
     }
-    if (c == 0x3000 || within(0xFF01, 0xFF60) || within(0xFFE0, 0xFFE6)) {
+    if (c == 0x3000 || within(c, 0xFF01, 0xFF60) || within(c, 0xFFE0, 0xFFE6)) {
         return C3_FULLWIDTH;
     }
     return 0;
@@ -112,7 +114,7 @@ WORD textProcessingType(char32_t c) {
     hb_unicode_general_category_t category = categoryOf(c);
     hb_script_t script = scriptOf(c);
     WORD type = widthType(c);
-    bool combiningDiacritic = c >= 0x0300 && c <= 0x036F;
+    bool combiningDiacritic = within(c, 0x0300, 0x036F);
     switch (category) {
     case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
     case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:

@@ -1,4 +1,5 @@
 // GetStringTypeW's three kinds of information, and what it refuses.
+#include "platform/base/Unicode.h"
 #include "tests/support/Conformance.h"
 
 #include <gtest/gtest.h>
@@ -75,12 +76,7 @@ TEST(StringType, GivesEachCharacterItsKindAndTextProcessingType) {
     };
     for (const Case& c : cases) {
         std::u16string text;
-        if (c.character > 0xFFFF) {
-            char32_t v = c.character - 0x10000;
-            text = {char16_t(0xD800 + (v >> 10)), char16_t(0xDC00 + (v & 0x3FF))};
-        } else {
-            text = std::u16string(1, char16_t(c.character));
-        }
+        wince::appendUtf16(text, c.character);
         std::vector<WORD> kinds = typesOf(text, CT_CTYPE1);
         std::vector<WORD> processing = typesOf(text, CT_CTYPE3);
         for (size_t unit = 0; unit < text.size(); ++unit) {
